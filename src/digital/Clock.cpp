@@ -271,13 +271,7 @@ void RenameClockTraces(CCktDoc* doc, const std::string& oldName, const std::stri
     if (doc == nullptr || EqualsIgnoringCase(oldName, newName)) return;
     CDigitalSimResDoc* results = doc->GetDigitalResults();
     if (results == nullptr) return;
-    for (int i = 0; i < results->GetTraceCount(); ++i) {
-        TDigitalSignal* trace = results->TraceAt(i);
-        if (trace == nullptr || trace->GetName() != oldName) continue;
-        trace->SetName(newName);
-        trace->sourcePartName = newName;
-        results->traceListChanged = 1;
-    }
+    if (results->RenameTrace(oldName, newName)) results->traceListChanged = 1;
 }
 
 void TClock::EditModel(DrawContext*, uint8_t) {

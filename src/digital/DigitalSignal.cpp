@@ -4,6 +4,7 @@
 #include "digital/DigitalValueText.h"
 #include "document/CktDoc.h"
 #include "model/PartBase.h"
+#include "model/TextUtil.h"
 #include "platform/FileVersion.h"
 #include "results/SimResParent.h"
 #include "results/SimulationResult.h"
@@ -121,6 +122,10 @@ CPartBase* TDigitalSignal::FindSourcePart() const {
     if (m_resultsDoc != nullptr && m_resultsDoc->GetCircuitDoc() != nullptr)
         return m_resultsDoc->GetCircuitDoc()->FindPartByName(sourcePartName);
     return nullptr;
+}
+
+bool TDigitalSignal::ComesFrom(const std::string& partName) const {
+    return EqualsNoCase(sourcePartName.empty() ? GetName() : sourcePartName, partName);
 }
 
 std::string TDigitalSignal::FormatValue(int64_t value, int strength, bool complement,

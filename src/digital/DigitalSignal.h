@@ -63,6 +63,10 @@ public:
     // The schematic part the trace records: found by name in the circuit of
     // its simulation result, else of its results document; none otherwise.
     CPartBase* FindSourcePart() const;
+    // Whether the trace records the part of that name (without regard to
+    // case): its source part name tells, whatever title it shows; a trace
+    // without one (older files) answers to its own name.
+    bool ComesFrom(const std::string& partName) const;
 
     // The table view's text of one value.
     std::string FormatValue(int64_t value, int strength, bool complement, bool levelLetters) const;

@@ -212,16 +212,24 @@ TDigitalSignal* CDigitalSimResDoc::GetPartSignal(CPartBase* part) {
     if (part == nullptr) return nullptr;
     const std::string name = part->GetInstanceName();
     auto* linked = dynamic_cast<TraceLinkedPart*>(part);
-    for (int i = 0; i < m_traces.GetSize(); ++i) {
-        TDigitalSignal* t = TraceAt(i);
-        if (t == nullptr || !EqualsNoCase(t->GetName(), name)) continue;
-        // A trace whose source part is gone is neither a port nor a net
-        // connector: a part of its name takes it over.
-        CPartBase* source = t->FindSourcePart();
-        if (source != nullptr && source->IsPortPart())
-            if (auto* sourceLink = dynamic_cast<TraceLinkedPart*>(source))
-                sourceLink->SetTraceLink(t);
-        if (!IsNetConnector(part) && !IsNetConnector(source)) return t;
+    // A trace retitled in Edit Traces is still the part's: the part finds
+    // it by the part it records, never by the title it shows. Only then
+    // may a trace of its name whose source part is gone (neither a port
+    // nor a net connector) be taken over.
+    const auto answers = [&name](const TDigitalSignal& t, bool orphans) {
+        return orphans ? EqualsNoCase(t.GetName(), name) && t.FindSourcePart() == nullptr
+                       : t.ComesFrom(name);
+    };
+    for (bool orphans : {false, true}) {
+        for (int i = 0; i < m_traces.GetSize(); ++i) {
+            TDigitalSignal* t = TraceAt(i);
+            if (t == nullptr || !answers(*t, orphans)) continue;
+            CPartBase* source = t->FindSourcePart();
+            if (source != nullptr && source->IsPortPart())
+                if (auto* sourceLink = dynamic_cast<TraceLinkedPart*>(source))
+                    sourceLink->SetTraceLink(t);
+            if (!IsNetConnector(part) && !IsNetConnector(source)) return t;
+        }
     }
     auto* trace = new TDigitalSignal;
     trace->SetResultsDoc(this);
@@ -248,6 +256,12 @@ TDigitalSignal* CDigitalSimResDoc::GetPartSignal(CPartBase* part) {
         copy->AddRef();
     }
     return trace;
+}
+
+TDigitalSignal* CDigitalSimResDoc::FindPartTrace(const std::string& partName) const {
+    for (int i = 0; i < m_traces.GetSize(); ++i)
+        if (TDigitalSignal* t = TraceAt(i); t != nullptr && t->ComesFrom(partName)) return t;
+    return nullptr;
 }
 
 TDigitalSignal* CDigitalSimResDoc::AddSignal(const std::string& name, int32_t bits, int index,
@@ -299,13 +313,22 @@ void CDigitalSimResDoc::RemoveTrace(int index) {
     traceListChanged = 1;
 }
 
-void CDigitalSimResDoc::RenameTrace(const std::string& oldName, const std::string& newName) {
+bool CDigitalSimResDoc::RenameTrace(const std::string& oldName, const std::string& newName) {
+    bool renamed = false;
     for (int i = 0; i < m_traces.GetSize(); ++i) {
         TDigitalSignal* t = TraceAt(i);
-        if (t == nullptr || t->GetName() != oldName) continue;
-        t->SetName(newName);
-        t->sourcePartName = newName;
+        if (t == nullptr) continue;
+        if (t->GetName() == oldName) {
+            t->SetName(newName);
+            t->sourcePartName = newName;
+            renamed = true;
+        } else if (!t->sourcePartName.empty() && EqualsNoCase(t->sourcePartName, oldName)) {
+            // A retitled trace keeps its title and follows its part.
+            t->sourcePartName = newName;
+            renamed = true;
+        }
     }
+    return renamed;
 }
 
 int CDigitalSimResDoc::NumberShownTraces() {
@@ -500,6 +523,17 @@ TDigitalSignal* CDigSimResTemplate::FindTrace(const std::string& name) const {
         if (t != nullptr && EqualsNoCase(t->GetName(), name)) return t;
     }
     return nullptr;
+}
+
+TDigitalSignal* CDigSimResTemplate::FindPartTrace(const std::string& partName) const {
+    TDigitalSignal* retitled = nullptr;
+    for (int i = 0; i < m_traces.GetSize(); ++i) {
+        TDigitalSignal* t = TraceAt(i);
+        if (t == nullptr || !t->ComesFrom(partName)) continue;
+        if (EqualsNoCase(t->GetName(), partName)) return t;
+        if (retitled == nullptr) retitled = t;
+    }
+    return retitled;
 }
 
 void CDigSimResTemplate::SetTraceDocument(CCktDoc* circuit) {

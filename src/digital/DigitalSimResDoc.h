@@ -98,10 +98,14 @@ public:
     // ---- trace list ----
     TDigitalSignal* FindSignal(const std::string& key) const;
     TDigitalSignal* GetPartSignal(CPartBase* part);
+    // The trace the part of that name records into, whatever its title; none
+    // when it has none yet.
+    TDigitalSignal* FindPartTrace(const std::string& partName) const;
     TDigitalSignal* AddSignal(const std::string& name, int32_t bitCount, int index, int shown);
     int AppendSignal(TDigitalSignal* trace);
     void RemoveTrace(int index);
-    void RenameTrace(const std::string& oldName, const std::string& newName);
+    // True when some trace took the new name.
+    bool RenameTrace(const std::string& oldName, const std::string& newName);
     int NumberShownTraces();
     void ClearTraces();
     void ClearHistories();
@@ -238,6 +242,10 @@ public:
     void ReadSourceNames(Archive& ar);
 
     TDigitalSignal* FindTrace(const std::string& name) const;
+    // The settings copy of the trace the part of that name records into:
+    // the one under the part's own name, else the one its title was changed
+    // on.
+    TDigitalSignal* FindPartTrace(const std::string& partName) const;
     void SetTraceDocument(CCktDoc* circuit);
     TDigitalSignal* TraceAt(int index) const;
     CMyObArray& GetTraces() { return m_traces; }

@@ -64,6 +64,14 @@ CDigitalSimResDoc* ResultsOfMode(const CCktDoc& doc) {
     }
 }
 
+// The pure-digital results hold one trace per port, probe or clock part,
+// and the settings copy then holds theirs: a trace there is known by the
+// part it records, whatever its title. Engine results hold traces by net
+// and by bit, known by name only.
+bool HoldsPartTraces(const CCktDoc& doc, const CDigitalSimResDoc* results) {
+    return results != nullptr && results == doc.GetDigitalResults();
+}
+
 void CopySettingsIntoTemplate(const CDigitalSimResDoc& from, CDigSimResTemplate& to) {
     std::copy(std::begin(from.viewWords), std::end(from.viewWords), std::begin(to.viewWords));
     to.traceInterval = from.traceInterval;
@@ -159,20 +167,32 @@ void CCktDoc::RestoreDigitalTraceSettings() {
         scratch[position] = t;
         return true;
     };
+    const auto restore = [&place](TDigitalSignal* s, const TDigitalSignal& t, bool& placed) {
+        s->negativeLogic = t.negativeLogic;
+        s->SetColor(t.GetColor());
+        s->shown = t.shown;
+        s->displayPosition = t.displayPosition;
+        if (t.restoreNumber >= 0 && !placed) placed = place(t.restoreNumber, s);
+    };
+    const bool byPart = HoldsPartTraces(*this, results);
     for (int i = 0; i < list.GetSize(); ++i) {
         TDigitalSignal* s = results->TraceAt(i);
         if (s == nullptr) continue;
         bool known = false;
         bool placed = false;
-        for (int k = 0; k < saved.GetSize(); ++k) {
-            TDigitalSignal* t = m_traceTemplate->TraceAt(k);
-            if (t == nullptr || t->GetName() != s->GetName()) continue;
-            known = true;
-            s->negativeLogic = t->negativeLogic;
-            s->SetColor(t->GetColor());
-            s->shown = t->shown;
-            s->displayPosition = t->displayPosition;
-            if (t->restoreNumber >= 0 && !placed) placed = place(t->restoreNumber, s);
+        if (byPart) {
+            const std::string& part = s->sourcePartName.empty() ? s->GetName() : s->sourcePartName;
+            if (const TDigitalSignal* t = m_traceTemplate->FindPartTrace(part)) {
+                known = true;
+                restore(s, *t, placed);
+            }
+        } else {
+            for (int k = 0; k < saved.GetSize(); ++k) {
+                TDigitalSignal* t = m_traceTemplate->TraceAt(k);
+                if (t == nullptr || t->GetName() != s->GetName()) continue;
+                known = true;
+                restore(s, *t, placed);
+            }
         }
         if (!known || !placed) unknown.push_back(s);
     }
@@ -228,13 +248,18 @@ void CCktDoc::RefreshPortTraces(CPart* part) {
 
 void CCktDoc::LinkPartTraces() {
     if (m_digitalResults == nullptr) return;
+    const bool partTraces = HoldsPartTraces(*this, ResultsOfMode(*this));
     for (int i = 0; i < m_parts.GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_parts.GetElement(i));
         if (part == nullptr || !part->IsDigital() || !part->IsPortPart()) continue;
         TDigitalSignal* trace = m_digitalResults->GetPartSignal(part);
         if (trace == nullptr || m_traceTemplate == nullptr) continue;
-        if (TDigitalSignal* saved = m_traceTemplate->FindTrace(part->GetInstanceName()))
-            saved->CopySettings(*trace);
+        const std::string& name = part->GetInstanceName();
+        // A trace retitled before the circuit was saved comes back under
+        // its title.
+        TDigitalSignal* saved =
+            partTraces ? m_traceTemplate->FindPartTrace(name) : m_traceTemplate->FindTrace(name);
+        if (saved != nullptr) saved->CopySettings(*trace);
     }
 }
 
@@ -253,12 +278,15 @@ void CCktDoc::MarkBusSignals() {
         results = m_mixedResults.get();
     }
     if (results == nullptr) return;
+    const bool byPart = HoldsPartTraces(*this, results);
     for (int i = 0; i < m_parts.GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_parts.GetElement(i));
         if (part == nullptr || !part->IsPortPart() || part->GetModelClass() == 108) continue;
+        const std::string& name = part->GetInstanceName();
         for (int k = 0; k < results->GetTraceCount(); ++k) {
             TDigitalSignal* t = results->TraceAt(k);
-            if (t == nullptr || !EqualsNoCase(t->GetName(), part->GetInstanceName())) continue;
+            if (t == nullptr || !(byPart ? t->ComesFrom(name) : EqualsNoCase(t->GetName(), name)))
+                continue;
             const int pins =
                 part->GetIntPins() != nullptr ? part->GetIntPins()->Group(0).GetSize() : 0;
             t->busMode = pins > 1 ? kTraceDecimal : kTraceSingleBit;

@@ -195,17 +195,18 @@ void TPort::DriveEditedValue(int64_t value, TDigitalSignal* own) {
 TDigitalSignal* TPort::EditedTrace() const {
     if (trace != nullptr) return trace;
     CDigitalSimResDoc* results = ResultsOf(*this);
-    return results != nullptr ? results->FindSignal(m_instanceName) : nullptr;
+    return results != nullptr ? results->FindPartTrace(m_instanceName) : nullptr;
 }
 
 TDigitalSignal* TPort::RenameWithTrace(const std::string& typed) {
     TDigitalSignal* own = EditedTrace();
     const std::string oldName = m_instanceName;
     SetInstanceNameQuiet(typed);
-    // The trace follows at once, so a refresh that links traces to ports by
-    // name meanwhile finds this one instead of making a second.
+    // The trace follows at once, so a refresh that links traces to ports
+    // meanwhile finds this one instead of making a second. A title given
+    // in Edit Traces stays.
     if (own != nullptr && !EqualsNoCase(oldName, m_instanceName)) {
-        own->SetName(m_instanceName);
+        if (EqualsNoCase(own->GetName(), oldName)) own->SetName(m_instanceName);
         own->sourcePartName = m_instanceName;
     }
     return own;

@@ -187,7 +187,7 @@ private:
     // The model drives an edited value, its trace records it and the
     // circuit takes the change.
     void DriveEditedValue(int64_t value, TDigitalSignal* own);
-    // The port's trace: its link, else the trace of its name.
+    // The port's trace: its link, else the trace that records it.
     TDigitalSignal* EditedTrace() const;
     // The typed name (made unique) for the part and its own trace, which is
     // returned.

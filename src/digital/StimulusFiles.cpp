@@ -267,6 +267,13 @@ bool NextTime(const std::vector<SweepTrace>& sweep, int64_t t, int64_t& next) {
     return any;
 }
 
+// The name a Set line or a vector column drives: the port's, which a
+// title given in Edit Traces does not change.
+std::string PortNameOf(const TDigitalSignal& trace) {
+    const CPartBase* part = trace.FindSourcePart();
+    return part != nullptr ? part->GetInstanceName() : trace.GetName();
+}
+
 bool IsClockTrace(const TDigitalSignal& trace) {
     const auto* part = dynamic_cast<const CPart*>(trace.FindSourcePart());
     return part != nullptr && part->IsClock();
@@ -627,7 +634,7 @@ void CDigitalSimResDoc::RunCommands() {
 std::string CDigitalSimResDoc::WriteSetLine(const TDigitalSignal& trace,
                                             const CPortChange& change) {
     if (change.drives == 0) return {};
-    return "Set " + trace.GetName() + " " + ValueText(change.value) + " " +
+    return "Set " + PortNameOf(trace) + " " + ValueText(change.value) + " " +
            std::to_string(change.time / 10) + "\r\n";
 }
 
@@ -669,7 +676,7 @@ std::string CDigitalSimResDoc::BuildVectorHeader(int& columns) {
         TPort* port = PortPartOf(part);
         if (port != nullptr && port->IsInput() != 0) {
             m_vectorColumns[trace] = columns++;
-            header += trace->GetName() + "\t";
+            header += PortNameOf(*trace) + "\t";
         } else if (part->IsDigitalSource() && part->GetDigitalModel() != nullptr &&
                    part->GetDigitalModel()->trace == trace) {
             m_vectorColumns[trace] = columns++;

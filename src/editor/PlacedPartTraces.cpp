@@ -15,7 +15,7 @@
 namespace {
 
 // The slot of the results' trace the part records into: the one it is
-// linked to, else the trace of its name that names it as its source.
+// linked to, else the one that names it as its source, whatever its title.
 int TraceSlotOf(CDigitalSimResDoc& results, CPart& part, const TDigitalSignal* linked) {
     if (linked != nullptr) {
         const int slot = results.GetTraces().FindElement(linked);
@@ -23,23 +23,24 @@ int TraceSlotOf(CDigitalSimResDoc& results, CPart& part, const TDigitalSignal* l
     }
     for (int i = 0; i < results.GetTraceCount(); ++i) {
         const TDigitalSignal* t = results.TraceAt(i);
-        if (t != nullptr && EqualsNoCase(t->GetName(), part.GetInstanceName()) &&
-            t->FindSourcePart() == &part)
-            return i;
+        if (t != nullptr && t->FindSourcePart() == &part) return i;
     }
     return -1;
 }
 
-// A timing diagram holds the results' trace itself or a copy of it, by
-// name: either leaves the diagram, its slot and its count with it.
-void RemoveFromGraphs(CDigitalSimResDoc& results, const std::string& name) {
+// A timing diagram holds the results' trace itself, a copy of it (sharing
+// its history, under the title it had when copied) or a trace of its
+// name: each leaves the diagram, its slot and its count with it.
+void RemoveFromGraphs(CDigitalSimResDoc& results, const TDigitalSignal& trace) {
     for (CGraphDoc* graph : results.GetGraphDocs()) {
         if (graph == nullptr) continue;
         CMyObArray& traces = graph->m_digitalTraces;
         bool removed = false;
         for (int i = 0; i < traces.GetSize(); ++i) {
             auto* t = dynamic_cast<TDigitalSignal*>(traces.GetElement(i));
-            if (t == nullptr || !EqualsNoCase(t->GetName(), name)) continue;
+            if (t == nullptr) continue;
+            if (&t->History() != &trace.History() && !EqualsNoCase(t->GetName(), trace.GetName()))
+                continue;
             graph->RemoveDigitalSignal(t);
             traces.ClearSlot(i);
             t->Release();
@@ -61,7 +62,7 @@ void CCktDoc::RemovePortTrace(CPart* part) {
     if (results == nullptr) return;
     const int slot = TraceSlotOf(*results, *part, own);
     if (slot >= 0) {
-        RemoveFromGraphs(*results, results->TraceAt(slot)->GetName());
+        RemoveFromGraphs(*results, *results->TraceAt(slot));
         results->RemoveTrace(slot);
         results->NumberShownTraces();
     }

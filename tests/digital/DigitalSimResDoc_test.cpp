@@ -117,6 +117,32 @@ TEST_F(ResultsDocTest, ATraceWhoseSourceIsGoneIsTakenOver) {
     EXPECT_EQ(results().GetPartSignal(port), orphan);
 }
 
+// A port finds its trace by the part the trace records, whatever title
+// Edit Traces gave it: retitled, the trace is still the port's, found
+// again after a net rebuild forgot the link, and the port's model still
+// records into it; a trace showing the port's name for another part is
+// not the port's.
+TEST_F(ResultsDocTest, APortFindsItsTraceByThePartItRecordsNotByItsTitle) {
+    auto* model = new traces::RecordingProbe;
+    PortPart* out1 = c.PlaceModel<PortPart>("OUT1", model, 1);
+    PortPart* out2 = c.PlaceModel<PortPart>("OUT2", new traces::RecordingProbe, 1);
+    TDigitalSignal* own = results().GetPartSignal(out1);
+    TDigitalSignal* other = results().GetPartSignal(out2);
+    own->SetName("BIT0");
+    other->SetName("OUT1");
+    out1->link = nullptr;
+    out2->link = nullptr;
+    EXPECT_EQ(results().GetPartSignal(out1), own);
+    EXPECT_EQ(results().GetPartSignal(out2), other);
+    EXPECT_EQ(results().GetTraceCount(), 2) << "no part gets a second trace";
+    EXPECT_EQ(out1->link, own);
+    EXPECT_EQ(out2->link, other);
+    EXPECT_EQ(model->trace, own);
+    EXPECT_EQ(results().FindPartTrace("out1"), own);
+    EXPECT_EQ(results().FindPartTrace("BIT0"), nullptr) << "a title names no part";
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
 TEST_F(ResultsDocTest, AddSignalTakesTheSettingsCopyButItsOwnBusForm) {
     auto* saved = new TDigitalSignal;
     saved->SetName("BUS");
@@ -149,6 +175,23 @@ TEST_F(ResultsDocTest, RenamingMatchesTheExactName) {
     results().RenameTrace("A", "Z");
     EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"Z", "a"}));
     EXPECT_EQ(results().TraceAt(0)->sourcePartName, "Z");
+}
+
+// A renamed part takes its trace along: a trace under the part's name takes
+// the new name, a retitled one keeps its title and records the part under
+// its new name.
+TEST_F(ResultsDocTest, RenamingAPartTakesItsRetitledTraceAlong) {
+    TDigitalSignal* plain = results().AddSignal("A", 1, -1, 1);
+    plain->sourcePartName = "A";
+    TDigitalSignal* retitled = results().AddSignal("BIT0", 1, -1, 1);
+    retitled->sourcePartName = "B";
+    EXPECT_TRUE(results().RenameTrace("A", "Z"));
+    EXPECT_TRUE(results().RenameTrace("B", "Y"));
+    EXPECT_FALSE(results().RenameTrace("GONE", "X"));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"Z", "BIT0"}));
+    EXPECT_EQ(plain->sourcePartName, "Z");
+    EXPECT_EQ(retitled->sourcePartName, "Y");
+    EXPECT_EQ(results().FindPartTrace("Y"), retitled);
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -377,6 +420,115 @@ TEST_F(ResultsDocTest, RestoringBringsTheTemplatesOrderAndSettings) {
     EXPECT_EQ(results().TraceAt(1)->GetColor(), 0xAu);
     EXPECT_EQ(results().TraceAt(2)->GetColor(), 0x77u) << "unknown to the template: unchanged";
     EXPECT_EQ(results().TraceAt(2)->GetIndex(), 2);
+}
+
+// A pure-digital circuit's settings copy knows a trace by the part it
+// records: a port whose trace was retitled before the circuit was saved
+// gets it back under its title and colour, and the settings copy under the
+// port's own name wins over a retitled one; a copy titled with the port's
+// name for another part is not the port's. Copies without a part (older
+// files) and an engine run's copies, which hold a trace for each bit and
+// net, are known by name only, as before.
+TEST_F(ResultsDocTest, APortTakesTheSettingsOfTheTraceThatRecordedIt) {
+    struct Saved {
+        const char* name;
+        const char* source;
+        COLORREF color;
+    };
+    const struct {
+        const char* what;
+        int mode;
+        std::vector<Saved> saved;
+        const char* title;
+        COLORREF color;
+    } cases[] = {
+        {"retitled", 0, {{"BIT0", "OUT1", 0xA}}, "BIT0", 0xA},
+        {"under its own name and retitled",
+         0,
+         {{"BIT0", "OUT1", 0xA}, {"OUT1", "OUT1", 0xB}},
+         "OUT1",
+         0xB},
+        {"its name for another part", 0, {{"OUT1", "OUT2", 0xA}}, "OUT1", 0},
+        {"without a part", 0, {{"out1", "", 0xA}}, "out1", 0xA},
+        {"under its own name", 0, {{"OUT1", "OUT1", 0xA}}, "OUT1", 0xA},
+        {"an engine run's bit", 1, {{"OUT1_0", "OUT1", 0xA}}, "OUT1", 0},
+        {"an engine run's of its name", 1, {{"OUT1", "OUT1", 0xA}}, "OUT1", 0xA},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TraceCircuit circuit;
+        circuit.doc.SetCircuitMode(k.mode);
+        CDigSimResTemplate& settings = *circuit.doc.GetTraceTemplate();
+        for (const Saved& saved : k.saved) {
+            auto* t = new TDigitalSignal;
+            t->SetName(saved.name);
+            t->sourcePartName = saved.source;
+            t->SetColor(saved.color);
+            t->AddRef();
+            t->SetIndex(settings.GetTraces().Add(t));
+        }
+        PortPart* port = circuit.PlaceModel<PortPart>("OUT1", new traces::RecordingProbe, 1);
+        circuit.doc.LinkPartTraces();
+        CDigitalSimResDoc& made = *circuit.doc.GetDigitalResults();
+        ASSERT_EQ(made.GetTraceCount(), 1);
+        TDigitalSignal* trace = made.TraceAt(0);
+        EXPECT_EQ(port->link, trace);
+        EXPECT_EQ(trace->GetName(), k.title);
+        EXPECT_EQ(trace->GetColor(), k.color);
+        EXPECT_EQ(made.GetPartSignal(port), trace) << "asked again, the same trace";
+    }
+}
+
+// The settings restored into pure-digital results go to each trace by the
+// part it records, titled as it may be; an engine run's traces, one per
+// bit of a part, each take the settings of their own name.
+TEST_F(ResultsDocTest, RestoringFindsEachTracesSettingsByItsPartOrByItsName) {
+    const auto save = [](CDigSimResTemplate& settings, const char* name, const char* source,
+                         COLORREF color) {
+        auto* t = new TDigitalSignal;
+        t->SetName(name);
+        t->sourcePartName = source;
+        t->SetColor(color);
+        t->AddRef();
+        t->SetIndex(settings.GetTraces().Add(t));
+    };
+    {
+        SCOPED_TRACE("pure digital");
+        TraceCircuit circuit;
+        circuit.doc.SetCircuitMode(0);
+        CDigSimResTemplate& settings = *circuit.doc.GetTraceTemplate();
+        save(settings, "BIT0", "OUT1", 0xA);
+        save(settings, "CLK", "CLK", 0xC);
+        CDigitalSimResDoc& results = *circuit.doc.GetDigitalResults();
+        for (const char* name : {"CLK", "OUT1"}) {
+            TDigitalSignal* t = results.AddSignal(name, 1, -1, 1);
+            t->sourcePartName = name;
+            t->SetColor(0x77);
+        }
+        circuit.doc.RestoreDigitalTraceSettings();
+        EXPECT_EQ(TraceNames(results), (std::vector<std::string>{"OUT1", "CLK"}));
+        EXPECT_EQ(results.TraceAt(0)->GetColor(), 0xAu);
+        EXPECT_EQ(results.TraceAt(1)->GetColor(), 0xCu);
+    }
+    {
+        SCOPED_TRACE("an engine run");
+        TraceCircuit circuit;
+        circuit.doc.SetCircuitMode(1);
+        circuit.doc.SetMixedResults(new CDigitalSimResDoc);
+        CDigSimResTemplate& settings = *circuit.doc.GetTraceTemplate();
+        save(settings, "DIN_1", "DIN", 0xB);
+        save(settings, "DIN_0", "DIN", 0xA);
+        CDigitalSimResDoc& results = *circuit.doc.GetMixedResults();
+        for (const char* name : {"DIN_0", "DIN_1"}) {
+            TDigitalSignal* t = results.AddSignal(name, 1, -1, 1);
+            t->sourcePartName = "DIN";
+            t->SetColor(0x77);
+        }
+        circuit.doc.RestoreDigitalTraceSettings();
+        EXPECT_EQ(TraceNames(results), (std::vector<std::string>{"DIN_1", "DIN_0"}));
+        EXPECT_EQ(results.TraceAt(0)->GetColor(), 0xBu);
+        EXPECT_EQ(results.TraceAt(1)->GetColor(), 0xAu);
+    }
 }
 
 TEST_F(ResultsDocTest, TheTemplateRecordAt156) {

@@ -8,6 +8,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/digital_support.h"
 #include "digital/digital_trace_support.h"
+#include "digital/port_support.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "document/circuitfile/circuit_fixtures.h"
 #include "platform/FileVersion.h"
@@ -158,6 +159,44 @@ TEST(DigitalTraceRoad, ASavedCircuitReopensWithItsTracesInTheSettingsOrder) {
     EXPECT_EQ(results.TraceAt(0)->GetColor(), 0x00FF00u);
     EXPECT_EQ(results.TraceAt(2)->shown, 0);
     EXPECT_DOUBLE_EQ(results.traceInterval.GetReal(), 5e-8);
+}
+
+// An input port whose trace was retitled in Edit Traces, in colour, saved
+// and opened again: files that keep the settings copies' source names bring
+// the trace back to its port under its title; older ones read as they
+// always did, the port under its own name; a file without a retitle reads
+// the same in every version. The port has one trace either way.
+TEST(DigitalTraceRoad, AReopenedPortTakesBackItsRetitledTraceWhereTheFileKeepsItsPart) {
+    for (uint16_t version : {100, 125, 126, 156}) {
+        for (bool retitled : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (retitled ? " retitled" : ""));
+            ScriptedUi ui;
+            DigitalCircuit c;
+            c.doc.SetCircuitMode(0);
+            TInPort* port = ports::Input(c, "IN1", {c.Wire("a")});
+            c.doc.LinkPartTraces();
+            ASSERT_NE(port->trace, nullptr);
+            if (retitled) port->trace->SetName("BIT0");
+            port->trace->SetColor(0x00AA00);
+            port->trace->displayPosition = 0;
+            const std::vector<uint8_t> bytes = circuitfile::WriteVersion(c.doc, version);
+            CCktDoc read;
+            ASSERT_TRUE(circuitfile::Open(read, bytes)) << testing::PrintToString(ui.Texts());
+            CDigitalSimResDoc& results = *read.GetDigitalResults();
+            ASSERT_EQ(results.GetTraceCount(), 1);
+            TDigitalSignal* trace = results.TraceAt(0);
+            const bool back = !retitled || version >= 126;
+            EXPECT_EQ(trace->GetName(), back && retitled ? "BIT0" : "IN1");
+            EXPECT_EQ(trace->GetColor(), back ? 0x00AA00u : 0u);
+            EXPECT_EQ(trace->sourcePartName, "IN1");
+            auto* reopened = dynamic_cast<TInPort*>(read.FindPartByName("IN1"));
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_EQ(reopened->trace, trace);
+            EXPECT_EQ(results.GetPartSignal(reopened), trace);
+            EXPECT_EQ(results.GetTraceCount(), 1);
+            EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        }
+    }
 }
 
 }  // namespace

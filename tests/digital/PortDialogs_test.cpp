@@ -141,6 +141,34 @@ TEST(PortDialogs, RenameAndBitsInOneOkReachTheOneTrace) {
     EXPECT_EQ(port->IsSelected(), false);
 }
 
+// A port whose trace was retitled in Edit Traces, renamed in its dialog:
+// the trace keeps its title and records the port under its new name, so
+// the port finds it again and gets no second one.
+TEST(PortDialogs, ARenameKeepsATraceTitleAndItsPort) {
+    ScriptedUi ui;
+    RunningCircuit r;
+    TInPort* port = ports::Input(r.c, "IN", r.Wires("w", 2));
+    ports::Probe(r.c, "OUT", r.Wires("p", 1));
+    r.Start();
+    TDigitalSignal* trace = port->trace;
+    ASSERT_NE(trace, nullptr);
+    trace->SetName("BIT0");
+    ScopedDialogHandler<CInPortDlg> answer([](CInPortDlg& d) {
+        d.name = "DATA";
+        return DialogResult::Ok;
+    });
+    port->EditProperties(nullptr, &r.c.doc);
+    EXPECT_EQ(port->GetInstanceName(), "DATA");
+    EXPECT_EQ(trace->GetName(), "BIT0");
+    EXPECT_EQ(trace->sourcePartName, "DATA");
+    CDigitalSimResDoc& results = *r.c.doc.GetDigitalResults();
+    const int traces = results.GetTraceCount();
+    port->trace = nullptr;
+    EXPECT_EQ(results.GetPartSignal(port), trace);
+    EXPECT_EQ(results.GetTraceCount(), traces);
+    EXPECT_EQ(port->trace, trace);
+}
+
 TEST(PortDialogs, OutputSideTable) {
     ScriptedUi ui;
     RunningCircuit r;

@@ -315,6 +315,33 @@ TEST(StimulusRun, WritersGiveResetSetsAndGoAndAVectorTable) {
               "File can't be opened for writing.  Check to see if it's open or read only");
 }
 
+// The files written after a run name the ports, also one whose trace was
+// retitled in Edit Traces, so they drive the same ports when read again.
+TEST(StimulusRun, WrittenFilesNameThePortOfARetitledTrace) {
+    ScriptedUi ui;
+    StimulusCircuit s;
+    auto* bus = static_cast<TInPort*>(s.c.doc.GetParts().GetElement(1));
+    bus->trace->SetName("COUNT");
+    RunFile(s.c.doc, ui, "Reset\nSet bus 3 100\nSet bus 9 200\nGo 300\n", 40212);
+    const auto edges = ports::Edges(bus->trace);
+    TempFile commands("");
+    ui.AnswerFile(commands.path);
+    s.c.doc.OnCommand(40235);
+    const std::string written = commands.Read();
+    EXPECT_NE(written.find("Set BUS 3 100\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("COUNT"), std::string::npos) << written;
+    TempFile vectors("");
+    ui.AnswerFile(vectors.path);
+    s.c.doc.OnCommand(40236);
+    EXPECT_EQ(vectors.Read().substr(0, vectors.Read().find('\r')), "Time\tA\tBUS\tWIDE\t");
+    for (int command : {40212, 40213}) {
+        SCOPED_TRACE(command);
+        RunFile(s.c.doc, ui, command == 40212 ? written : vectors.Read(), command);
+        EXPECT_EQ(ports::Edges(bus->trace), edges);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
 TEST(StimulusRun, ASetOnAPartThatIsNoLongerAPortStopsTheRun) {
     ScriptedUi ui;
     StimulusCircuit s;

@@ -144,7 +144,9 @@ std::vector<std::string> Names(const CMyObArray& traces) {
 // placement, takes its trace out of the results and out of the open timing
 // diagram: the diagram shows the results' trace itself (a port placed
 // before it opened) or a copy (a port placed after), and neither stays.
-// The port and its model forget the trace; the other port's stays.
+// The port and its model forget the trace; the other port's stays. A trace
+// retitled in Edit Traces goes the same way, its copy in the diagram under
+// the port's name too.
 TEST(PlacedPartTraces, APortThatLeavesTakesItsTraceOutOfTheResultsAndTheDiagram) {
     struct Way {
         const char* name;
@@ -165,86 +167,99 @@ TEST(PlacedPartTraces, APortThatLeavesTakesItsTraceOutOfTheResultsAndTheDiagram)
          }},
         {"Undo of its placement", [](DigitalView& v, CPart*) { v.on.view.UndoStep(); }},
     };
-    for (bool beforeDiagram : {true, false}) {
-        for (const Way& way : ways) {
-            SCOPED_TRACE(std::string(way.name) +
-                         (beforeDiagram ? ", placed before the diagram opened" : ", placed after"));
-            DigitalView v;
-            CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
-            auto* kept = MakePort<TInPort, TInPortModel>("IN", 1, kTypeInputPort);
-            v.Drop(kept, {200, 200});
-            CGraphDoc graph;
-            auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
-            if (!beforeDiagram) {
-                graph.SetDigitalResults(&results, results.title);
-                graph.MergeDigitalSignals(&results);
+    for (bool retitled : {false, true}) {
+        for (bool beforeDiagram : {true, false}) {
+            for (const Way& way : ways) {
+                SCOPED_TRACE(
+                    std::string(way.name) +
+                    (beforeDiagram ? ", placed before the diagram opened" : ", placed after") +
+                    (retitled ? ", its trace retitled" : ""));
+                DigitalView v;
+                CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
+                auto* kept = MakePort<TInPort, TInPortModel>("IN", 1, kTypeInputPort);
+                v.Drop(kept, {200, 200});
+                CGraphDoc graph;
+                auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+                if (!beforeDiagram) {
+                    graph.SetDigitalResults(&results, results.title);
+                    graph.MergeDigitalSignals(&results);
+                }
+                v.on.view.EndEditUpdate(true);
+                v.Drop(port, {600, 200});
+                if (beforeDiagram) {
+                    graph.SetDigitalResults(&results, results.title);
+                    graph.MergeDigitalSignals(&results);
+                }
+                const std::string name = port->GetInstanceName();
+                ASSERT_NE(v.Trace(name), nullptr);
+                ASSERT_THAT(Names(graph.m_digitalTraces),
+                            ::testing::UnorderedElementsAre(kept->GetInstanceName(), name));
+                TDigitalSignal* keptTrace = v.Trace(kept->GetInstanceName());
+                // As Edit Traces leaves it: the results' trace under its new
+                // title, recording the port still.
+                if (retitled) v.Trace(name)->SetName("BIT0");
+                port->AddRef();  // looked at after it left
+                v.on.view.EndEditUpdate(true);
+                way.take(v, port);
+                v.on.view.EndEditUpdate(true);
+                EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
+                EXPECT_EQ(v.Trace(name), nullptr);
+                EXPECT_EQ(v.Trace("BIT0"), nullptr);
+                EXPECT_THAT(Names(results.GetTraces()), ElementsAre(kept->GetInstanceName()));
+                EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(kept->GetInstanceName()));
+                EXPECT_EQ(graph.FindDigitalSignal(name), nullptr);
+                EXPECT_EQ(port->trace, nullptr);
+                EXPECT_EQ(port->GetPortModel()->trace, nullptr);
+                EXPECT_EQ(kept->trace, keptTrace);
+                port->Release();
             }
-            v.on.view.EndEditUpdate(true);
-            v.Drop(port, {600, 200});
-            if (beforeDiagram) {
-                graph.SetDigitalResults(&results, results.title);
-                graph.MergeDigitalSignals(&results);
-            }
-            const std::string name = port->GetInstanceName();
-            ASSERT_NE(v.Trace(name), nullptr);
-            ASSERT_THAT(Names(graph.m_digitalTraces),
-                        ::testing::UnorderedElementsAre(kept->GetInstanceName(), name));
-            TDigitalSignal* keptTrace = v.Trace(kept->GetInstanceName());
-            port->AddRef();  // looked at after it left
-            v.on.view.EndEditUpdate(true);
-            way.take(v, port);
-            v.on.view.EndEditUpdate(true);
-            EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
-            EXPECT_EQ(v.Trace(name), nullptr);
-            EXPECT_THAT(Names(results.GetTraces()), ElementsAre(kept->GetInstanceName()));
-            EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(kept->GetInstanceName()));
-            EXPECT_EQ(graph.FindDigitalSignal(name), nullptr);
-            EXPECT_EQ(port->trace, nullptr);
-            EXPECT_EQ(port->GetPortModel()->trace, nullptr);
-            EXPECT_EQ(kept->trace, keptTrace);
-            port->Release();
         }
     }
 }
 
 // Undo puts a deleted or cut port back with its trace, as its placement
 // gave it one: in the results with its present value and in the open
-// timing diagram; Redo takes it away again.
+// timing diagram; Redo takes it away again. A port whose trace was retitled
+// comes back with one trace, as placed, and none is left of the old one.
 TEST(PlacedPartTraces, AnUndoneDeleteOrCutPutsThePortBackWithItsTrace) {
     const std::vector<std::pair<const char*, void (CCktView::*)()>> ways = {
         {"Delete", &CCktView::EraseSelection}, {"Cut", &CCktView::CutToClipboard}};
-    for (const auto& [label, take] : ways) {
-        SCOPED_TRACE(label);
-        DigitalView v;
-        CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
-        CGraphDoc graph;
-        graph.SetDigitalResults(&results, results.title);
-        auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
-        v.Drop(port, {600, 200});
-        const std::string name = port->GetInstanceName();
-        v.on.view.EndEditUpdate(true);
-        v.on.view.SelectPartPinVertices(port);
-        v.doc.BeginUndoGroup(label);
-        (v.on.view.*take)();
-        v.on.view.EndEditUpdate(true);
-        ASSERT_EQ(v.Trace(name), nullptr);
+    for (bool retitled : {false, true})
+        for (const auto& [label, take] : ways) {
+            SCOPED_TRACE(std::string(label) + (retitled ? ", its trace retitled" : ""));
+            DigitalView v;
+            CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
+            CGraphDoc graph;
+            graph.SetDigitalResults(&results, results.title);
+            auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+            v.Drop(port, {600, 200});
+            const std::string name = port->GetInstanceName();
+            if (retitled) v.Trace(name)->SetName("BIT0");
+            v.on.view.EndEditUpdate(true);
+            v.on.view.SelectPartPinVertices(port);
+            v.doc.BeginUndoGroup(label);
+            (v.on.view.*take)();
+            v.on.view.EndEditUpdate(true);
+            ASSERT_EQ(v.Trace(name), nullptr);
+            ASSERT_THAT(Names(results.GetTraces()), ElementsAre());
+            ASSERT_THAT(Names(graph.m_digitalTraces), ElementsAre());
 
-        v.on.view.UndoStep();
-        v.on.view.EndEditUpdate(true);
-        auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
-        ASSERT_NE(back, nullptr);
-        TDigitalSignal* trace = v.Trace(name);
-        ASSERT_NE(trace, nullptr);
-        EXPECT_EQ(back->trace, trace);
-        EXPECT_THAT(Values(trace), ElementsAre(back->GetPortModel()->setValue));
-        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(name));
+            v.on.view.UndoStep();
+            v.on.view.EndEditUpdate(true);
+            auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
+            ASSERT_NE(back, nullptr);
+            TDigitalSignal* trace = v.Trace(name);
+            ASSERT_NE(trace, nullptr);
+            EXPECT_EQ(back->trace, trace);
+            EXPECT_THAT(Values(trace), ElementsAre(back->GetPortModel()->setValue));
+            EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(name));
 
-        v.on.view.RedoStep();
-        v.on.view.EndEditUpdate(true);
-        EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
-        EXPECT_EQ(v.Trace(name), nullptr);
-        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre());
-    }
+            v.on.view.RedoStep();
+            v.on.view.EndEditUpdate(true);
+            EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
+            EXPECT_EQ(v.Trace(name), nullptr);
+            EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre());
+        }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // is drawn so, and stays so after the same save and reopening.
 #include <QListWidget>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortChange.h"
 #include "digital/ui/DigitalGraphWidget.h"
+#include "editor/UndoGroup.h"
 #include "platform/RecordingDrawContext.h"
 
 namespace saved_timing_road {
@@ -287,6 +290,131 @@ protected:
         return lines;
     }
 
+    // Edit Graph Settings on the diagram: single bits shown as 1 and 0.
+    void ShowOneAndZero(DigitalGraphWidget& diagram) {
+        Command(diagram, ID_EDIT_GRAPH_SETTINGS, [] {
+            QWidget* settings = QApplication::activeModalWidget();
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->windowTitle(), QStringLiteral("Digital Trace Settings"));
+            road::FillFields(settings, {{QStringLiteral("levels0"), QStringLiteral("1")}});
+            settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_EQ(diagram.View().GetGraphDoc()->m_levelsAsHL, 0);
+    }
+
+    // Edit Traces, Edit Plot on OUT1: retitled BIT0, in H and L and in a
+    // colour of its own; no message shown.
+    void RetitleOut1(DigitalGraphWidget& diagram) {
+        ui.Clear();
+        const QStringList lines =
+            EditPlot(diagram, QStringLiteral("OUT1"), QStringLiteral("BIT0"), kEditedColor);
+        EXPECT_TRUE(lines.contains(QStringLiteral("BIT0"))) << lines.join(',').toStdString();
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+    }
+
+    // The counter's schematic window brought forward.
+    CktViewWidget* CounterSheet() {
+        CktViewWidget* sheet = road::CircuitWindowOf(*frame, work.Path("counter.ckt"));
+        EXPECT_NE(sheet, nullptr) << road::DescribeWindows(*frame);
+        if (sheet == nullptr) return nullptr;
+        frame->MdiArea()->setActiveSubWindow(road::WindowOf(*frame, sheet));
+        road::PumpFor(50);
+        return sheet;
+    }
+
+    // The counter run again from its schematic: Do Command File and Show
+    // Trace, into the diagram already open.
+    void RunCircuitAgain() {
+        ASSERT_NE(CounterSheet(), nullptr);
+        road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+        EXPECT_EQ(road::Windows<DigitalGraphWidget>(*frame).size(), 1u);
+    }
+
+    // The part dragged with the mouse on the schematic and the move taken
+    // back with Edit > Undo: the nets are built again twice.
+    void MoveAndUndo(const std::string& name) {
+        CktViewWidget* widget = CounterSheet();
+        ASSERT_NE(widget, nullptr);
+        road::Schematic sheet(*widget);
+        CPart* part = sheet.PartNamed(name);
+        ASSERT_NE(part, nullptr);
+        const CPoint before = part->GetPosition();
+        const CRect box = part->GetSymbolRect();
+        const CPoint from((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        const CPoint to(from.x + 192, from.y + 96);
+        sheet.Send(QEvent::MouseButtonPress, from);
+        for (int k = 1; k <= 4; ++k)
+            road::SendMouse(
+                widget->viewport(), QEvent::MouseMove,
+                sheet.Device({from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}),
+                Qt::LeftButton);
+        sheet.Send(QEvent::MouseButtonRelease, to);
+        road::PumpFor(100);
+        ASSERT_NE(part->GetPosition(), before) << name << " did not move";
+        ASSERT_FALSE(sheet.Doc().GetUndoList().empty());
+        EXPECT_EQ(sheet.Doc().GetUndoList().back()->GetLabel(), "Move");
+        frame->RefreshCommandUI();
+        QAction* undo = road::CommandAction(*frame, ID_EDIT_UNDO);
+        ASSERT_NE(undo, nullptr);
+        ASSERT_TRUE(undo->isEnabled());
+        undo->trigger();
+        road::PumpFor(100);
+        EXPECT_EQ(sheet.PartNamed(name)->GetPosition(), before) << "the undo puts it back";
+    }
+
+    // The names of the diagram's rows, top to bottom.
+    static std::vector<std::string> Rows(DigitalGraphWidget& diagram) {
+        std::vector<std::string> rows;
+        for (TDigitalSignal* trace : diagram.View().ShownTraces()) rows.push_back(trace->GetName());
+        return rows;
+    }
+
+    // File > Store to text file... of the diagram into that file: what it
+    // wrote.
+    std::string StoreText(DigitalGraphWidget& diagram, const std::string& name) {
+        const std::string path = work.Path(name);
+        ui.AnswerFile(path);
+        Command(diagram, ID_STORE_TRACE_TEXT);
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // The diagram as it is drawn now: the trace retitled BIT0 in OUT1's
+    // place, with its H and L and its colour, drawing OUT1's changes; every
+    // other trace with the diagram's 1 and 0 and the default colour; no
+    // OUT1 anywhere.
+    void ExpectEdited(DigitalGraphWidget& diagram, const History& out1, int64_t runEnd) {
+        const std::set<std::string> shared{"1", "0"}, own{"H", "L"};
+        CDigitalGraphView& view = diagram.View();
+        const RecordingDrawContext& dc = Paint(diagram);
+        const double start = view.GetGraphDoc()->m_traceStartTime;
+        const double end = std::min(start + view.SpanTicks(), static_cast<double>(runEnd));
+        bool found = false;
+        for (TDigitalSignal* trace : view.ShownTraces()) {
+            const DrawnTrace drawn = Drawn(view, dc, *trace);
+            EXPECT_FALSE(drawn.texts.count("OUT1")) << "OUT1 is still drawn";
+            if (trace->GetName() != "BIT0") {
+                std::set<std::string> letters = drawn.texts;
+                letters.erase(trace->GetName());
+                EXPECT_EQ(letters, shared) << trace->GetName();
+                EXPECT_FALSE(drawn.colors.count(kEditedColor)) << trace->GetName();
+                continue;
+            }
+            found = true;
+            std::set<std::string> texts = own;
+            texts.insert("BIT0");
+            EXPECT_EQ(drawn.texts, texts);
+            EXPECT_EQ(drawn.colors, std::set<COLORREF>{kEditedColor});
+            const std::set<int> expected = ExpectedColumns(view, out1, start, end);
+            EXPECT_GT(expected.size(), 5u);
+            EXPECT_EQ(drawn.columns, expected) << "BIT0 draws OUT1's changes";
+        }
+        EXPECT_TRUE(found) << "no trace BIT0 drawn";
+    }
+
+    static constexpr COLORREF kEditedColor = RGB(200, 0, 150);
+
     std::optional<Workbench> bench;
     CMainFrame* frame = nullptr;
     std::optional<RecordingDrawContext> painted;
@@ -359,38 +487,6 @@ TEST_F(SavedTimingDiagramRoad, AReopenedDiagramDrawsEveryChangeOfTheRun) {
 // shown. Saved with the workspace and opened after a restart, it is drawn
 // the same.
 TEST_F(SavedTimingDiagramRoad, ATraceEditedInEditTracesIsDrawnAsEditedAndKeptSo) {
-    constexpr COLORREF kColor = RGB(200, 0, 150);
-    // The diagram's letters, and the edited trace's.
-    const std::set<std::string> shared{"1", "0"}, own{"H", "L"};
-    const auto expectEdited = [&](DigitalGraphWidget& diagram, const History& out1,
-                                  int64_t runEnd) {
-        CDigitalGraphView& view = diagram.View();
-        const RecordingDrawContext& dc = Paint(diagram);
-        const double start = view.GetGraphDoc()->m_traceStartTime;
-        const double end = std::min(start + view.SpanTicks(), static_cast<double>(runEnd));
-        bool found = false;
-        for (TDigitalSignal* trace : view.ShownTraces()) {
-            const DrawnTrace drawn = Drawn(view, dc, *trace);
-            EXPECT_FALSE(drawn.texts.count("OUT1")) << "OUT1 is still drawn";
-            if (trace->GetName() != "BIT0") {
-                std::set<std::string> letters = drawn.texts;
-                letters.erase(trace->GetName());
-                EXPECT_EQ(letters, shared) << trace->GetName();
-                EXPECT_FALSE(drawn.colors.count(kColor)) << trace->GetName();
-                continue;
-            }
-            found = true;
-            std::set<std::string> texts = own;
-            texts.insert("BIT0");
-            EXPECT_EQ(drawn.texts, texts);
-            EXPECT_EQ(drawn.colors, std::set<COLORREF>{kColor});
-            const std::set<int> expected = ExpectedColumns(view, out1, start, end);
-            EXPECT_GT(expected.size(), 5u);
-            EXPECT_EQ(drawn.columns, expected) << "BIT0 draws OUT1's changes";
-        }
-        EXPECT_TRUE(found) << "no trace BIT0 drawn";
-    };
-
     History out1;
     int64_t runEnd = 0;
     std::string workspace;
@@ -403,36 +499,20 @@ TEST_F(SavedTimingDiagramRoad, ATraceEditedInEditTracesIsDrawnAsEditedAndKeptSo)
         ASSERT_NE(recorded, nullptr);
         out1 = HistoryOf(*recorded);
         Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
-        Command(*diagram, ID_EDIT_GRAPH_SETTINGS, [] {
-            QWidget* settings = QApplication::activeModalWidget();
-            ASSERT_NE(settings, nullptr);
-            EXPECT_EQ(settings->windowTitle(), QStringLiteral("Digital Trace Settings"));
-            road::FillFields(settings, {{QStringLiteral("levels0"), QStringLiteral("1")}});
-            settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        ASSERT_EQ(diagram->View().GetGraphDoc()->m_levelsAsHL, 0);
-        ui.Clear();
-        const QStringList lines =
-            EditPlot(*diagram, QStringLiteral("OUT1"), QStringLiteral("BIT0"), kColor);
-        EXPECT_TRUE(lines.contains(QStringLiteral("BIT0"))) << lines.join(',').toStdString();
-        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
-        expectEdited(*diagram, out1, runEnd);
+        ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(*diagram));
+        ASSERT_NO_FATAL_FAILURE(RetitleOut1(*diagram));
+        ExpectEdited(*diagram, out1, runEnd);
         road::ScreenshotWindow(*frame, "timing-diagram-trace-edited");
 
         // Run again from the circuit: OUT1 records into BIT0 as before.
-        CktViewWidget* sheet = road::CircuitWindowOf(*frame, work.Path("counter.ckt"));
-        ASSERT_NE(sheet, nullptr);
-        frame->MdiArea()->setActiveSubWindow(road::WindowOf(*frame, sheet));
-        road::PumpFor(50);
-        road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+        ASSERT_NO_FATAL_FAILURE(RunCircuitAgain());
         EXPECT_EQ(road::Windows<DigitalGraphWidget>(*frame).size(), 1u);
         CDigitalSimResDoc* results = circuit->GetDigitalResults();
         EXPECT_EQ(results->FindSignal("OUT1"), nullptr) << "a second trace for OUT1";
         ASSERT_NE(results->FindSignal("BIT0"), nullptr);
         EXPECT_EQ(AfterReset(HistoryOf(*results->FindSignal("BIT0"))), AfterReset(out1));
         Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
-        expectEdited(*diagram, out1, runEnd);
+        ExpectEdited(*diagram, out1, runEnd);
         workspace = SaveWorkspace();
         Exit();
     }
@@ -440,6 +520,139 @@ TEST_F(SavedTimingDiagramRoad, ATraceEditedInEditTracesIsDrawnAsEditedAndKeptSo)
     DigitalGraphWidget* diagram = OpenWorkspace(workspace);
     ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
     Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
-    expectEdited(*diagram, out1, runEnd);
+    ExpectEdited(*diagram, out1, runEnd);
     road::ScreenshotWindow(*frame, "timing-diagram-trace-edited-reopened");
+}
+
+// OUT1's trace retitled BIT0 in Edit Traces stays OUT1's. The nets built
+// again (OUT1 dragged on the schematic and the move undone) and the
+// counter run again: the diagram has its six rows, BIT0 in OUT1's place
+// counting as OUT1 did and no second OUT1; Store to text file writes BIT0's
+// column as it wrote OUT1's. The circuit saved with File > Save, the
+// program started again and the circuit opened with File > Open: its run
+// and Show Trace draw BIT0 with the chosen title, H and L and colour,
+// counting, among the same six rows.
+TEST_F(SavedTimingDiagramRoad, ARetitledTraceStaysItsPortsThroughRebuildsAndTheCircuitFile) {
+    History out1;
+    int64_t runEnd = 0;
+    std::vector<std::string> rows;
+    const auto expectOut1InBit0 = [&](CCktDoc& circuit) {
+        CDigitalSimResDoc* results = circuit.GetDigitalResults();
+        int traces = 0;
+        for (int i = 0; i < results->GetTraceCount(); ++i) traces += results->TraceAt(i) ? 1 : 0;
+        EXPECT_EQ(traces, 6) << "one trace for each port";
+        EXPECT_EQ(results->FindSignal("OUT1"), nullptr) << "a second trace for OUT1";
+        TDigitalSignal* bit0 = results->FindSignal("BIT0");
+        ASSERT_NE(bit0, nullptr);
+        EXPECT_EQ(bit0->sourcePartName, "OUT1");
+        EXPECT_EQ(AfterReset(HistoryOf(*bit0)), AfterReset(out1)) << "BIT0 records OUT1";
+    };
+    {
+        DigitalGraphWidget* diagram = nullptr;
+        CCktDoc* circuit = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartCounterRun(diagram, circuit));
+        runEnd = circuit->digitalTime;
+        TDigitalSignal* recorded = circuit->GetDigitalResults()->FindSignal("OUT1");
+        ASSERT_NE(recorded, nullptr);
+        out1 = HistoryOf(*recorded);
+        ASSERT_GT(AfterReset(out1).size(), 5u);
+        Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+        ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(*diagram));
+        rows = Rows(*diagram);
+        ASSERT_EQ(rows.size(), 6u) << ::testing::PrintToString(rows);
+        const auto out1Row = std::find(rows.begin(), rows.end(), "OUT1");
+        ASSERT_NE(out1Row, rows.end());
+        *out1Row = "BIT0";
+        std::string text = StoreText(*diagram, "before.txt");
+        const size_t heading = text.find("    OUT1");
+        ASSERT_NE(heading, std::string::npos) << text.substr(0, 200);
+        text.replace(heading, 8, "    BIT0");
+
+        ASSERT_NO_FATAL_FAILURE(RetitleOut1(*diagram));
+        EXPECT_EQ(Rows(*diagram), rows);
+        ASSERT_NO_FATAL_FAILURE(MoveAndUndo("OUT1"));
+        ASSERT_NO_FATAL_FAILURE(RunCircuitAgain());
+        EXPECT_EQ(Rows(*diagram), rows);
+        expectOut1InBit0(*circuit);
+        Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+        ExpectEdited(*diagram, out1, runEnd);
+        EXPECT_EQ(StoreText(*diagram, "after.txt"), text) << "BIT0's column is OUT1's";
+        road::ScreenshotWindow(*frame, "retitled-trace-after-rebuild");
+
+        ASSERT_NE(CounterSheet(), nullptr);
+        ui.Clear();
+        road::CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        road::PumpFor(100);
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        EXPECT_FALSE(circuit->IsModified());
+        Exit();
+    }
+    Start();
+    ui.AnswerFile(work.Path("counter.ckt"));
+    road::CommandAction(*frame, ID_FILE_OPEN)->trigger();
+    road::PumpFor(200);
+    ASSERT_TRUE(road::RunDigital(*frame, ui, work.Path("counter-run.txt")))
+        << road::DescribeWindows(*frame);
+    const auto diagrams = road::Windows<DigitalGraphWidget>(*frame);
+    ASSERT_EQ(diagrams.size(), 1u);
+    DigitalGraphWidget& diagram = *diagrams.front();
+    CCktDoc* circuit = diagram.View().GetCircuitDoc();
+    ASSERT_NE(circuit, nullptr);
+    EXPECT_EQ(Rows(diagram), rows);
+    expectOut1InBit0(*circuit);
+    Command(diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+    ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(diagram));
+    ExpectEdited(diagram, out1, runEnd);
+    road::ScreenshotWindow(*frame, "retitled-trace-reopened");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// The counter's diagram saved with the workspace before OUT1 is retitled
+// BIT0; the retitle kept in the circuit with File > Save. After a restart
+// the workspace opens the diagram as it was saved, OUT1 and all, drawing
+// the saved run; the circuit's next run and Show Trace open a diagram of
+// their own with BIT0 in OUT1's place, counting, among six rows.
+TEST_F(SavedTimingDiagramRoad, ADiagramSavedBeforeARetitleReopensAsItWasSaved) {
+    std::map<std::string, History> run;
+    int64_t runEnd = 0;
+    std::vector<std::string> rows;
+    std::string workspace;
+    {
+        DigitalGraphWidget* diagram = nullptr;
+        CCktDoc* circuit = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartCounterRun(diagram, circuit));
+        runEnd = circuit->digitalTime;
+        for (int i = 0; i < circuit->GetDigitalResults()->GetTraceCount(); ++i)
+            if (TDigitalSignal* trace = circuit->GetDigitalResults()->TraceAt(i))
+                run[trace->GetName()] = HistoryOf(*trace);
+        ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(*diagram));
+        rows = Rows(*diagram);
+        ASSERT_EQ(rows.size(), 6u) << ::testing::PrintToString(rows);
+        workspace = SaveWorkspace();
+        ASSERT_NO_FATAL_FAILURE(RetitleOut1(*diagram));
+        ASSERT_NE(CounterSheet(), nullptr);
+        road::CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        road::PumpFor(100);
+        EXPECT_FALSE(circuit->IsModified());
+        Exit();
+    }
+    Start();
+    DigitalGraphWidget* saved = OpenWorkspace(workspace);
+    ASSERT_NE(saved, nullptr) << road::DescribeWindows(*frame);
+    EXPECT_EQ(Rows(*saved), rows);
+    Command(*saved, ID_SCALE_ALL_TO_FIT_SIZE);
+    EXPECT_GT(ExpectEveryChangeDrawn(*saved, run, runEnd), 60u);
+
+    const road::NewWindows<DigitalGraphWidget> fresh(*frame);
+    ASSERT_NE(CounterSheet(), nullptr);
+    road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+    ASSERT_EQ(fresh.Count(), 1u) << road::DescribeWindows(*frame);
+    DigitalGraphWidget& diagram = *fresh.Found().front();
+    EXPECT_EQ(Rows(*saved), rows) << "the saved diagram stays as it was saved";
+    std::replace(rows.begin(), rows.end(), std::string("OUT1"), std::string("BIT0"));
+    EXPECT_EQ(Rows(diagram), rows);
+    Command(diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+    ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(diagram));
+    ExpectEdited(diagram, run["OUT1"], runEnd);
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
