@@ -243,7 +243,7 @@ private:
     CSimResParent* m_document = nullptr;
     SimRun* m_run = nullptr;
     CSimulation* m_analysis = nullptr;
-    CChangingString m_log;
+    CChangingString m_log{CChangingString::Overflow::CutLog};
     LiveLink<CSimulationResult> m_previous;
     struct ShowDataDeleter {
         void operator()(CShowData* data) const;
@@ -282,7 +282,7 @@ private:
     CSimIF* m_owner = nullptr;
     std::vector<CSimulationResult*> m_results;
     int32_t m_startStamp = 0;
-    CChangingString m_log;
+    CChangingString m_log{CChangingString::Overflow::CutLog};
 };
 
 // Set while the session reads a Monte Carlo measure table: vectors keep
