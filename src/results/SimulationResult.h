@@ -23,6 +23,7 @@ class CShowData;
 class CNetlistDoc;
 class CVirtualExpression;
 class SimRun;
+class RunLogView;
 class TSignal;
 
 class CSimulationResult : public CElementInList {
@@ -271,6 +272,10 @@ public:
     CSimIF* GetOwner() const { return m_owner; }
     void SetOwner(CSimIF* owner) { m_owner = owner; }
     CChangingString& GetLog() { return m_log; }
+    // The log window that reads this run's log in place; told before the
+    // run goes.
+    RunLogView* GetLogReader() const { return m_logReader; }
+    void SetLogReader(RunLogView* reader) { m_logReader = reader; }
 
     // A state-display run: nobody looks at its results.
     int32_t m_quiet = 0;
@@ -283,6 +288,7 @@ private:
     std::vector<CSimulationResult*> m_results;
     int32_t m_startStamp = 0;
     CChangingString m_log{CChangingString::Overflow::CutLog};
+    RunLogView* m_logReader = nullptr;
 };
 
 // Set while the session reads a Monte Carlo measure table: vectors keep
