@@ -151,8 +151,14 @@ void CChangingString::Put(const char* data, size_t size) {
 }
 
 void CChangingString::CutHere() {
-    const std::string note = "\r\nThe log of this run is cut here: it holds the first " +
-                             std::to_string(CountLines(View())) + " lines.";
+    // The note takes a line of its own: the empty line after a line end the
+    // log ends with, else a new one.
+    const std::string_view text = View();
+    const bool atLineStart = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    const size_t lines = CountLines(text) - (atLineStart ? 1 : 0);
+    const std::string note = std::string(atLineStart ? "" : "\r\n") +
+                             "The log of this run is cut here: it holds the first " +
+                             std::to_string(lines) + " lines.";
     Put(note.data(), note.size());
     m_cut = true;
 }

@@ -124,29 +124,44 @@ protected:
     void TearDown() override { CChangingString::SetLengthLimit(0); }
 };
 
-TEST_F(LengthLimit, ALogIsCutOnceWithItsWholeLinesAndANote) {
-    CChangingString log(CChangingString::Overflow::CutLog);
-    std::string lines;
-    for (int i = 0; i < 40; ++i) lines += "\r\nline " + std::to_string(i) + " of the run";
-    // Appended as the session does, a piece at a time: a line's end, then
-    // its text in two pieces.
-    std::string expected;
-    for (int i = 0; !log.IsCut(); ++i) {
+// Appended as the session does, a piece at a time (a line's end, then its
+// text in two pieces) after `lead` bytes, until the log is cut; what was
+// taken before the cut.
+std::string FillUntilCut(CChangingString& log, int lead) {
+    std::string taken(static_cast<size_t>(lead), 'x');
+    log.Append(taken);
+    for (int i = 0; !log.IsCut() && i < 1000; ++i) {
         const std::string row = "\r\nrow " + std::to_string(i);
         for (const std::string& piece : {std::string("\r\n"), row.substr(2, 3), row.substr(5)}) {
             if (log.IsCut()) break;
             log.Append(piece);
-            if (!log.IsCut()) expected += piece;
+            if (!log.IsCut()) taken += piece;
         }
-        ASSERT_LT(i, 1000);
     }
+    return taken;
+}
+
+TEST_F(LengthLimit, ALogIsCutOnceWithItsWholeLinesAndANote) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "\r\nline " + std::to_string(i) + " of the run";
+    // Cut after each kind of piece: the note on a line of its own after
+    // what was taken (which keeps its line end when it ended with one), the
+    // lines above the note counted.
+    for (int lead = 1; lead < 8; ++lead) {
+        CChangingString log(CChangingString::Overflow::CutLog);
+        std::string held = FillUntilCut(log, lead);
+        ASSERT_TRUE(log.IsCut()) << lead;
+        if (held.ends_with("\r\n")) held.resize(held.size() - 2);
+        const size_t count = std::count(held.begin(), held.end(), '\n') + 1;
+        EXPECT_EQ(log.ToString(), held +
+                                      "\r\nThe log of this run is cut here: it holds the first " +
+                                      std::to_string(count) + " lines.")
+            << lead;
+        EXPECT_LE(log.GetLength(), 1000) << lead;
+    }
+    CChangingString log(CChangingString::Overflow::CutLog);
+    FillUntilCut(log, 0);
     const std::string text = log.ToString();
-    ASSERT_EQ(text.rfind(expected, 0), 0u);
-    const size_t held = std::count(expected.begin(), expected.end(), '\n') + 1;
-    EXPECT_EQ(text.substr(expected.size()),
-              "\r\nThe log of this run is cut here: it holds the first " + std::to_string(held) +
-                  " lines.");
-    EXPECT_LE(log.GetLength(), 1000);
     // Nothing more is taken, and a copy is the same cut log.
     const uint64_t revision = log.Revision();
     log.Append(lines);
