@@ -10,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "results/ChangingString.h"
+
 namespace {
 
 // Case folded as the window's 8-bit text is shown: ASCII and the Latin-1
@@ -71,9 +73,68 @@ void LogText::ReserveLines(std::string_view more) {
         m_starts.reserve(std::max(needed, m_starts.capacity() / 2 * 3));
 }
 
+const char* LogText::Bytes() const { return m_source != nullptr ? m_source->GetText() : m_bytes; }
+
+void LogText::Borrow(const CChangingString& log) {
+    m_source = nullptr;
+    std::free(m_bytes);
+    m_bytes = nullptr;
+    m_capacity = 0;
+    m_size = 0;
+    LineTable().swap(m_starts);
+    m_starts.push_back(0);
+    m_longest = 0;
+    m_longestBytes = 0;
+    m_source = &log;
+    BorrowMore();
+}
+
+void LogText::BorrowMore() {
+    if (m_source == nullptr) return;
+    const std::string_view now = m_source->View();
+    if (now.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("log text too long");
+    if (now.size() <= m_size) return;
+    ReserveLines(now.substr(m_size));
+    GrowTo(now.size());
+}
+
+void LogText::Keep() {
+    if (m_source == nullptr) return;
+    const size_t size = m_size;
+    const char* bytes = m_source->GetText();
+    m_size = 0;
+    Reserve(size);
+    if (size > 0) std::memcpy(m_bytes, bytes, size);
+    m_size = size;
+    m_source = nullptr;
+}
+
+void LogText::GrowTo(size_t size) {
+    const char* bytes = Bytes();
+    const size_t old = m_size;
+    m_size = size;
+    size_t from = old;
+    // A CR that ended the text began a CR LF that the new bytes complete:
+    // the last line starts after both.
+    if (old > 0 && bytes[old - 1] == '\r' && bytes[old] == '\n' && m_starts.back() == old) {
+        m_starts.back() = static_cast<uint32_t>(old + 1);
+        from = old + 1;
+    }
+    IndexFrom(from);
+}
+
 void LogText::Assign(std::string_view text) {
     if (text.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("log text too long");
+    // A borrowed log's bytes are read before it is let go.
+    if (m_source != nullptr) {
+        const std::string copy(text);
+        m_source = nullptr;
+        m_size = 0;
+        Assign(copy);
+        return;
+    }
     // The text may be this one's own.
     if (m_bytes != nullptr && text.data() >= m_bytes && text.data() < m_bytes + m_capacity) {
         const std::string copy(text);
@@ -96,6 +157,7 @@ void LogText::Assign(std::string_view text) {
 
 void LogText::Append(std::string_view more) {
     if (more.empty()) return;
+    Keep();
     if (m_size + more.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("log text too long");
     if (m_bytes != nullptr && more.data() >= m_bytes && more.data() < m_bytes + m_capacity) {
@@ -109,23 +171,13 @@ void LogText::Append(std::string_view more) {
     while (!more.empty()) {
         const std::string_view piece = more.substr(0, kPiece);
         more.remove_prefix(piece.size());
-        const size_t old = m_size;
-        std::memcpy(m_bytes + old, piece.data(), piece.size());
-        m_size = old + piece.size();
-        size_t from = old;
-        // A CR that ended the text began a CR LF that this piece completes:
-        // the last line starts after both.
-        if (old > 0 && m_bytes[old - 1] == '\r' && piece.front() == '\n' &&
-            m_starts.back() == old) {
-            m_starts.back() = static_cast<uint32_t>(old + 1);
-            from = old + 1;
-        }
-        IndexFrom(from);
+        std::memcpy(m_bytes + m_size, piece.data(), piece.size());
+        GrowTo(m_size + piece.size());
     }
 }
 
 void LogText::IndexFrom(size_t from) {
-    const char* bytes = m_bytes;
+    const char* bytes = Bytes();
     const size_t size = m_size;
     size_t start = m_starts.back();
     const auto measure = [&](size_t line, size_t length) {
@@ -162,7 +214,8 @@ void LogText::IndexFrom(size_t from) {
 
 size_t LogText::SeparatorBefore(size_t start) const {
     if (start == 0) return 0;
-    if (m_bytes[start - 1] == '\n') return start >= 2 && m_bytes[start - 2] == '\r' ? 2 : 1;
+    const char* bytes = Bytes();
+    if (bytes[start - 1] == '\n') return start >= 2 && bytes[start - 2] == '\r' ? 2 : 1;
     return 1;
 }
 
@@ -172,7 +225,7 @@ std::string_view LogText::Line(size_t line) const {
     const size_t end = line + 1 < m_starts.size()
                            ? m_starts[line + 1] - SeparatorBefore(m_starts[line + 1])
                            : m_size;
-    return {m_bytes + start, end - start};
+    return {Bytes() + start, end - start};
 }
 
 size_t LogText::LineAt(size_t offset) const {
@@ -238,7 +291,7 @@ std::optional<LogText::Match> LogText::Find(std::string_view what, LogPos from, 
             if (at != rest.end()) found = static_cast<size_t>(at - rest.begin());
         }
         if (found == std::string_view::npos) return std::nullopt;
-        const size_t offset = static_cast<size_t>(rest.data() - m_bytes) + found;
+        const size_t offset = static_cast<size_t>(rest.data() - Bytes()) + found;
         const size_t line = LineAt(offset);
         return match(line, offset - m_starts[line]);
     }

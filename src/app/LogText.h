@@ -4,6 +4,10 @@
 // millions of lines; a window lays out only the ones it shows, so nothing
 // here costs more per line than finding its start.
 //
+// The text of a run's log is read where the run keeps it (Borrow), not
+// copied: a long run's log is a gigabyte, which the window would otherwise
+// hold a second time.
+//
 // A line ends at CR LF, LF or a lone CR (the engine writes CR LF, reports
 // write LF); the line itself holds neither. The lines of an empty text are
 // one empty line, and a text that ends with a line end has an empty last
@@ -17,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class CChangingString;
 
 // Asks for large pages in a buffer about to be filled.
 void AdviseLargePages(void* memory, size_t bytes);
@@ -57,9 +63,17 @@ public:
     // The text grows by `more`, as a log that went on does.
     void Append(std::string_view more);
     void Clear() { Assign({}); }
+    // The text of the log as it stands, read in place. The log may only
+    // grow while it is read so (BorrowMore takes what it grew by), and must
+    // outlive it unless Keep or another text comes first.
+    void Borrow(const CChangingString& log);
+    void BorrowMore();
+    // The log is about to go: the text becomes a copy of its own.
+    void Keep();
+    bool Borrows() const { return m_source != nullptr; }
 
     size_t Size() const { return m_size; }
-    std::string_view View() const { return {m_bytes, m_size}; }
+    std::string_view View() const { return {Bytes(), m_size}; }
     size_t LineCount() const { return m_starts.size(); }
     // The line without its line end; an empty view past the last line.
     std::string_view Line(size_t line) const;
@@ -103,7 +117,12 @@ private:
     void Reserve(size_t bytes);
     void ReserveLines(std::string_view more);
     size_t SeparatorBefore(size_t start) const;
+    // Where the bytes are: the borrowed log's buffer moves as the log grows.
+    const char* Bytes() const;
+    // Takes the lines of the bytes from m_size on, up to `size`.
+    void GrowTo(size_t size);
 
+    const CChangingString* m_source = nullptr;
     char* m_bytes = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;

@@ -53,6 +53,8 @@ public:
     // Left-aligned lines with tab stops at these places (twips from the
     // left edge); a window without paragraph formats keeps its own.
     virtual void SetTabStops(const std::vector<int>& twips) {}
+    // The run whose log the window reads in place is going, its log with it.
+    virtual void RunLogGoes(SimRun& run) {}
 
     CCircuitProject* m_project = nullptr;
     // The run whose log it shows; the run lets go of it when it goes.

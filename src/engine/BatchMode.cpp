@@ -107,19 +107,28 @@ void CIPCSrvView::ReadBatchOutput() {
     }
     if (doc->m_busy != 0) return;
     doc->m_busy = 1;
-    FirstPass();
-    std::string line;
+    std::string failure;
     bool ended = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (doc->m_simIF != nullptr && doc->m_simIF->m_simRunning == 0) break;
-        size_t pos = 0;
-        ProcessUnit(line, pos, true);
-        if (m_sessionEnding) {
-            ended = true;
-            break;
+    try {
+        FirstPass();
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            if (doc->m_simIF != nullptr && doc->m_simIF->m_simRunning == 0) break;
+            size_t pos = 0;
+            ProcessUnit(line, pos, true);
+            if (m_sessionEnding) {
+                ended = true;
+                break;
+            }
         }
+    } catch (const std::exception& e) {
+        failure = ReceptionFailed(e.what());
+        ended = true;
+    } catch (...) {
+        failure = ReceptionFailed("an unknown error");
+        ended = true;
     }
     doc->m_busy = 0;
     if (ended) {
@@ -127,6 +136,7 @@ void CIPCSrvView::ReadBatchOutput() {
         doc->m_state = CIPCSrvDoc::kFinished;
         doc->m_sessionEnded = 1;
     }
+    if (!failure.empty()) Ui::Get().MessageBox(failure, MsgButtons::Ok, MsgIcon::Error);
 }
 
 void CIPCSrvDoc::BatchFileClose() {

@@ -60,6 +60,10 @@ CIPCSrvDoc::~CIPCSrvDoc() {
     if (EngineRun.currentSession == this || EngineRun.currentSession == nullptr) {
         EngineRun.currentSession = nullptr;
         EngineRun.sessionOpen = false;
+        // No run is going: the simulation toolbar says so.
+        EngineRun.toolbarText[0] = "0";
+        EngineRun.toolbarText[1] = "Idle";
+        if (EngineRun.toolbarChanged != nullptr) EngineRun.toolbarChanged();
     }
     if (m_circuitDoc != nullptr && m_simIF != nullptr) m_simIF->m_simRunning = 0;
     // The view goes before the document it is attached to.

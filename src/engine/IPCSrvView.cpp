@@ -36,6 +36,11 @@ bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
     return true;
 }
 
+std::string ReceptionFailureText(const std::string& what) {
+    return "The run was stopped: the engine's output could not be read (" + what +
+           "). What arrived before is kept.";
+}
+
 constexpr const char* kConvergenceText =
     "XRezer had problems simulating your circuit.\nLook up convergence in the help file for tips "
     "to get XREZER to converge.\nRSHUNT and ITL4 are useful parameters to modify in the "
@@ -102,26 +107,64 @@ void CIPCSrvView::OnQueuedText() {
     CIPCSrvDoc* doc = GetSessionDoc();
     if (doc == nullptr || doc->IsClosed()) return;
     if (doc->m_busy != 0) return;
-    if (doc->m_state == CIPCSrvDoc::kStopping) {
-        m_showAborted = true;
-        RefreshWindow();
-    }
-    if (doc->m_state == CIPCSrvDoc::kStopping && doc->Queue().empty() && !doc->m_sessionEnded) {
-        // Stopped with nothing left to read: the session ends here.
-        doc->m_busy = 1;
-        EndOfSession(">ABORTED 0.0000");
-        doc->m_busy = 0;
-        doc->m_sessionEnded = 1;
-    } else {
-        ProcessEngineLines();
+    std::string failure;
+    try {
+        if (doc->m_state == CIPCSrvDoc::kStopping) {
+            m_showAborted = true;
+            RefreshWindow();
+        }
+        if (doc->m_state == CIPCSrvDoc::kStopping && doc->Queue().empty() && !doc->m_sessionEnded) {
+            // Stopped with nothing left to read: the session ends here.
+            doc->m_busy = 1;
+            EndOfSession(">ABORTED 0.0000");
+            doc->m_busy = 0;
+            doc->m_sessionEnded = 1;
+        } else {
+            ProcessEngineLines();
+        }
+    } catch (const std::exception& e) {
+        failure = ReceptionFailed(e.what());
+    } catch (...) {
+        failure = ReceptionFailed("an unknown error");
     }
     // A newer run may have closed the session while events were let through.
-    if (doc->IsClosed()) return;
-    if (doc->GetPipes() != nullptr) doc->GetPipes()->QueueRead();
-    if (!doc->Queue().empty())
-        PostedCalls::Get().Post(DrainCall());
-    else if (doc->m_sessionEnded)
-        AfterSessionEnded();
+    if (!doc->IsClosed()) {
+        if (doc->GetPipes() != nullptr) doc->GetPipes()->QueueRead();
+        if (!doc->Queue().empty())
+            PostedCalls::Get().Post(DrainCall());
+        else if (doc->m_sessionEnded)
+            AfterSessionEnded();
+    }
+    // Told once the session is over: this view may be gone by now.
+    if (!failure.empty()) Ui::Get().MessageBox(failure, MsgButtons::Ok, MsgIcon::Error);
+}
+
+std::string CIPCSrvView::ReceptionFailed(const std::string& what) {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    doc->m_busy = 0;
+    m_sessionEnding = false;
+    if (doc->IsClosed()) return {};
+    // Where the reading stopped in the engine's output is not known, so
+    // nothing more of it is read: the session ends as a stopped one does,
+    // keeping what arrived, and the engine goes with it.
+    const std::string text = ReceptionFailureText(what);
+    if (doc->m_run != nullptr) doc->m_run->GetLog().Append("\r\n" + text);
+    doc->Stop();
+    doc->Queue().clear();
+    if (doc->m_sessionEnded == 0) {
+        doc->m_busy = 1;
+        try {
+            EndOfSession(">ABORTED 0.0000");
+        } catch (...) {
+            // Failed again on the way out: the session ends as it stands.
+            if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
+            EngineRun.sessionOpen = false;
+        }
+        doc->m_busy = 0;
+        m_sessionEnding = false;
+        doc->m_sessionEnded = 1;
+    }
+    return text;
 }
 
 void CIPCSrvView::ProcessEngineLines() {

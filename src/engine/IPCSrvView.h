@@ -111,6 +111,9 @@ private:
     void BatchValueLine(std::string_view line);
     void FirstPass();
     void EndOfSession(std::string_view line);
+    // An error while the engine's output was read ends the session; the
+    // error's text for the user, which the run's log also ends with.
+    std::string ReceptionFailed(const std::string& what);
     void AfterSessionEnded();
     void Echo(std::string_view line);
     void FinishSeries();

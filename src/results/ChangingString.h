@@ -2,6 +2,11 @@
 // A growable 8-bit text buffer for text that grows a piece at a time. Each
 // growth adds a step beyond the need and doubles the step, so long logs are
 // not copied on every append.
+//
+// Its 32-bit length holds at most `LengthLimit` bytes. A plain buffer throws
+// std::length_error rather than pass it; a log (an engine run's output, which
+// grows as long as the run goes on) is cut there instead: it takes no more
+// text, and a last line says where it was cut and how many lines it holds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,8 +19,11 @@ class CChangingString : public Persistent {
     Z9_DECLARE_SERIAL(CChangingString)
 
 public:
+    enum class Overflow { Throw, CutLog };
+
     // A zeroed 100-byte buffer holding the empty text.
     CChangingString();
+    explicit CChangingString(Overflow overflow);
     // A fresh buffer grown as Append grows it, holding the other's text.
     CChangingString(const CChangingString& other);
     CChangingString& operator=(const CChangingString& other);
@@ -27,6 +35,10 @@ public:
     void AppendChar(char c);
     // Clear, then the text copied in.
     void Assign(std::string_view text);
+    // A log that reached the limit: it ends with the note and takes no more
+    // text until it is cleared.
+    bool IsCut() const { return m_cut; }
+
     // Grows to needed + step when the capacity is below needed; the step
     // becomes the one given in every case.
     void Reserve(int32_t needed, int32_t step);
@@ -48,10 +60,23 @@ public:
     // and length takes only what was appended while the revision stays.
     uint64_t Revision() const { return m_revision; }
 
+    // The most bytes a buffer holds, its terminating zero included: half the
+    // 32-bit length. A test sets a smaller one, and 0 restores it.
+    static int32_t LengthLimit();
+    static void SetLengthLimit(int32_t limit);
+
 private:
     void Fresh();
     void AppendBytes(const char* data, size_t size);
+    // Writes the bytes at the end, growing by the growth rule.
+    void Put(const char* data, size_t size);
+    // The log's last line: what it holds, and that nothing follows.
+    void CutHere();
+    // The other buffer's text, for a copy.
+    void CopyText(std::string_view text, bool cut);
 
+    Overflow m_overflow = Overflow::Throw;
+    bool m_cut = false;
     int32_t m_length = 1;
     int32_t m_capacity = 100;
     int32_t m_step = 100;

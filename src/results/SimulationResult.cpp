@@ -886,6 +886,7 @@ SimRun::SimRun(int32_t startStamp, CSimIF* owner, int32_t value)
     : m_value(value), m_owner(owner), m_startStamp(startStamp) {}
 
 SimRun::~SimRun() {
+    if (m_logReader != nullptr) m_logReader->RunLogGoes(*this);
     if (CCircuitProject* project = m_owner != nullptr ? m_owner->GetProject() : nullptr)
         if (RunLogView* log = project->GetLogView(); log != nullptr && log->m_run == this)
             log->m_run = nullptr;

@@ -23,6 +23,7 @@ class CShowData;
 class CNetlistDoc;
 class CVirtualExpression;
 class SimRun;
+class RunLogView;
 class TSignal;
 
 class CSimulationResult : public CElementInList {
@@ -243,7 +244,7 @@ private:
     CSimResParent* m_document = nullptr;
     SimRun* m_run = nullptr;
     CSimulation* m_analysis = nullptr;
-    CChangingString m_log;
+    CChangingString m_log{CChangingString::Overflow::CutLog};
     LiveLink<CSimulationResult> m_previous;
     struct ShowDataDeleter {
         void operator()(CShowData* data) const;
@@ -271,6 +272,10 @@ public:
     CSimIF* GetOwner() const { return m_owner; }
     void SetOwner(CSimIF* owner) { m_owner = owner; }
     CChangingString& GetLog() { return m_log; }
+    // The log window that reads this run's log in place; told before the
+    // run goes.
+    RunLogView* GetLogReader() const { return m_logReader; }
+    void SetLogReader(RunLogView* reader) { m_logReader = reader; }
 
     // A state-display run: nobody looks at its results.
     int32_t m_quiet = 0;
@@ -282,7 +287,8 @@ private:
     CSimIF* m_owner = nullptr;
     std::vector<CSimulationResult*> m_results;
     int32_t m_startStamp = 0;
-    CChangingString m_log;
+    CChangingString m_log{CChangingString::Overflow::CutLog};
+    RunLogView* m_logReader = nullptr;
 };
 
 // Set while the session reads a Monte Carlo measure table: vectors keep

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -712,6 +713,54 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     EXPECT_GT(hooks.analyses[0].points.size(), 100u);
     const std::string log = simIF.GetRunList().back()->GetLog().ToString();
     EXPECT_NE(log.find(">ABORTED 0.0000"), std::string::npos);
+}
+
+// An error while the session reads the engine's output (here a point its
+// results cannot take) ends the session as Stop does: nothing is left
+// half-read, the engine goes, the points before stay in the result, the log
+// and a message name the failure, and the next run starts and ends.
+TEST_F(EngineSessionTest, AnErrorWhileReadingEndsTheSessionCleanly) {
+    struct FailingHooks : RecordingHooks {
+        void StoreValue(CIPCSrvDoc& doc, const ValueRecord& value) override {
+            if (Points() > 500) throw std::runtime_error("no room for another point");
+            RecordingHooks::StoreValue(doc, value);
+        }
+    } failing;
+    failing.decks = {
+        Framed("Long\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\nC1 out 0 "
+               "100n\n.tran 20n 40m 0 20n\n.end\n")};
+    ScriptedUi ui;
+    CSimIF simIF;
+    {
+        ScopedEngineSessionHooks installed(failing);
+        simIF.RunInteractive(0);
+        CIPCSrvDoc* doc = EngineRun.currentSession;
+        ASSERT_NE(doc, nullptr);
+        const std::string proc = "/proc/" + std::to_string(doc->GetPipes()->GetProcess().GetPid());
+        ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }, 30000))
+            << ::testing::PrintToString(ui.Texts());
+        // Gone with the closed session, collected: no zombie is left.
+        EXPECT_TRUE(PumpUntil([&] { return !std::filesystem::exists(proc); }, 10000));
+    }
+    EXPECT_EQ(simIF.m_simRunning, 0);
+    EXPECT_FALSE(EngineRun.sessionOpen);
+    ASSERT_EQ(failing.analyses.size(), 1u);
+    EXPECT_TRUE(failing.analyses[0].interrupted);
+    EXPECT_EQ(failing.analyses[0].points.size(), 501u);
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(ui.Texts()[0].find("no room for another point"), std::string::npos);
+    const std::string log = simIF.GetRunList().back()->GetLog().ToString();
+    const size_t named = log.find("no room for another point");
+    EXPECT_NE(named, std::string::npos);
+    EXPECT_LT(named, log.rfind("\r\n>ABORTED 0.0000")) << log.substr(log.size() - 300);
+
+    hooks.decks = {Framed(std::string(kClipper) + ".op\n.end\n")};
+    simIF.RunInteractive(0);
+    ASSERT_NE(EngineRun.currentSession, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
+    ASSERT_EQ(hooks.analyses.size(), 1u);
+    EXPECT_TRUE(hooks.analyses[0].ended);
+    EXPECT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
 }
 
 // An engine faster than its session: once a few megabytes of its output

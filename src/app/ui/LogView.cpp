@@ -27,6 +27,7 @@
 #include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtUi.h"
 #include "results/ChangingString.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -63,7 +64,18 @@ CLogView::CLogView(LogFont& sharedFont, QWidget* parent)
     AddLogCommands();
 }
 
-CLogView::~CLogView() = default;
+CLogView::~CLogView() { LetGoOfRun(); }
+
+void CLogView::LetGoOfRun() {
+    if (m_textRun != nullptr && m_textRun->GetLogReader() == this) m_textRun->SetLogReader(nullptr);
+    m_textRun = nullptr;
+}
+
+void CLogView::RunLogGoes(SimRun& run) {
+    if (&run != m_textRun) return;
+    m_text.Keep();
+    LetGoOfRun();
+}
 
 void CLogView::AddLogCommands() {
     const auto enabled = [](CCmdUI& ui) { ui.Enable(true); };
@@ -116,6 +128,7 @@ void CLogView::OnUpdate(CView*, long hint) {
 
 void CLogView::SetText(std::string_view text) {
     m_text.Assign(text);
+    LetGoOfRun();
     m_sourceRevision = 0;
     m_sourceLength = 0;
     m_anchor = m_cursor = LogPos{};
@@ -127,15 +140,30 @@ void CLogView::SetText(std::string_view text) {
 
 void CLogView::ShowLog(const CChangingString& log) {
     const std::string_view now = log.View();
+    // The log of the run the window belongs to is read where the run keeps
+    // it, which tells the window before it goes; any other is copied.
+    const bool inPlace = m_run != nullptr && &log == &m_run->GetLog() &&
+                         (m_run->GetLogReader() == nullptr || m_run->GetLogReader() == this);
     if (m_sourceRevision != 0 && log.Revision() == m_sourceRevision &&
-        now.size() >= m_sourceLength) {
+        now.size() >= m_sourceLength && (!inPlace || m_textRun == m_run)) {
         // The same log, grown: only its new lines are taken, and the window
         // stays where the user left it. The last line shown may have grown.
         const size_t lastLine = m_text.LineCount() - 1;
-        m_text.Append(now.substr(m_sourceLength));
+        if (m_text.Borrows())
+            m_text.BorrowMore();
+        else
+            m_text.Append(now.substr(m_sourceLength));
         m_layouts.erase(m_layouts.lower_bound(lastLine), m_layouts.end());
     } else {
-        m_text.Assign(now);
+        if (inPlace) {
+            LetGoOfRun();
+            m_text.Borrow(log);
+            m_textRun = m_run;
+            m_textRun->SetLogReader(this);
+        } else {
+            m_text.Assign(now);
+            LetGoOfRun();
+        }
         m_anchor = m_cursor = LogPos{};
         ForgetLayouts();
         verticalScrollBar()->setValue(0);

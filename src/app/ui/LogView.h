@@ -39,6 +39,7 @@ public:
     void SetTextChars(const char* text) { SetText(text ? text : ""); }
     void SetTextChars(const std::string& text) override { SetText(text); }
     void ShowLog(const CChangingString& log) override;
+    void RunLogGoes(SimRun& run) override;
     void BringUpSmall() override;
     void SetTabStops(const std::vector<int>& twips) override;
     // The whole text, lines joined by LF.
@@ -122,6 +123,9 @@ private:
     // The run log the text was last taken from, and how much of it.
     uint64_t m_sourceRevision = 0;
     size_t m_sourceLength = 0;
+    // The run whose log the text is read from in place, if any.
+    SimRun* m_textRun = nullptr;
+    void LetGoOfRun();
     LogPos m_anchor;
     LogPos m_cursor;
     bool m_selecting = false;

@@ -12,6 +12,7 @@
 #include "app/CommandIds.h"
 #include "app/LogWindow.h"
 #include "results/ChangingString.h"
+#include "results/SimulationResult.h"
 
 using namespace road;
 
@@ -73,6 +74,50 @@ TEST_F(LogViewWindow, AGrownLogIsTakenByItsNewLinesWhereTheUserLooks) {
     EXPECT_EQ(view.Text().LineCount(), 2u);
     view.ShowLog(log);
     EXPECT_EQ(view.Text().LineCount(), 3u);
+}
+
+// The window's own run's log is read where the run keeps it, not held a
+// second time: it follows the log as it grows (its buffer moving as it
+// does), and keeps a copy only once the run goes. A window that goes first
+// leaves the run alone.
+TEST_F(LogViewWindow, ItsRunsLogIsReadInPlaceAndKeptWhenTheRunGoes) {
+    auto run = std::make_unique<SimRun>(0, nullptr, 0);
+    view.m_run = run.get();
+    AppendRows(run->GetLog(), 0, 100000);
+    view.ShowLog(run->GetLog());
+    EXPECT_TRUE(view.Text().Borrows());
+    EXPECT_EQ(run->GetLogReader(), &view);
+    const size_t logBytes = run->GetLog().View().size();
+    EXPECT_LT(view.Text().MemoryUse(), logBytes / 2) << "the log is held twice";
+    view.ScrollToLine(5000);
+    const size_t looking = view.FirstVisibleLine();
+
+    AppendRows(run->GetLog(), 100000, 300000);
+    view.ShowLog(run->GetLog());
+    EXPECT_EQ(view.Text().LineCount(), 300001u);
+    EXPECT_EQ(view.Text().View(), run->GetLog().View());
+    EXPECT_EQ(view.Text().Line(300000), "299999e-9\tv=" + std::to_string(299999 % 7));
+    EXPECT_EQ(view.FirstVisibleLine(), looking);
+
+    const std::string shown(run->GetLog().View());
+    run.reset();
+    EXPECT_FALSE(view.Text().Borrows());
+    EXPECT_EQ(view.Text().View(), shown);
+    ASSERT_TRUE(view.Find(QStringLiteral("299998e-9")));
+    EXPECT_EQ(view.SelectionStart().line, 299999u);
+    view.viewport()->repaint();
+
+    // A window that goes before its run.
+    run = std::make_unique<SimRun>(0, nullptr, 0);
+    AppendRows(run->GetLog(), 0, 10);
+    {
+        CLogView other{font};
+        other.m_run = run.get();
+        other.ShowLog(run->GetLog());
+        EXPECT_EQ(run->GetLogReader(), &other);
+    }
+    EXPECT_EQ(run->GetLogReader(), nullptr);
+    view.m_run = nullptr;
 }
 
 TEST_F(LogViewWindow, SelectedByMouseAndKeysCopiedAndFound) {

@@ -425,6 +425,107 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
+// Logs cut at a small limit for a road (a run's log reaches the real one, a
+// gigabyte, after minutes of run).
+class SmallLogLimit {
+public:
+    explicit SmallLogLimit(int32_t bytes) { CChangingString::SetLengthLimit(bytes); }
+    ~SmallLogLimit() { CChangingString::SetLengthLimit(0); }
+};
+
+constexpr const char* kCutNote = "The log of this run is cut here: it holds the first ";
+
+// The log ends with the note, once, and the note counts the lines above it.
+void ExpectCutOnceAtTheEnd(std::string_view log) {
+    const size_t note = log.rfind(kCutNote);
+    ASSERT_NE(note, std::string_view::npos)
+        << log.substr(log.size() - std::min<size_t>(300, log.size()));
+    EXPECT_EQ(log.find(kCutNote), note) << "cut twice";
+    LogText above;
+    above.Assign(log.substr(0, note >= 2 ? note - 2 : 0));
+    EXPECT_EQ(std::string(log.substr(note)),
+              kCutNote + std::to_string(above.LineCount()) + " lines.");
+}
+
+// A run whose log passes its limit goes on to its end: every point in its
+// result and its graph, the log cut with a note at its end, in its window
+// as well. A long run whose log was cut so stops on the toolbar's Stop as
+// any run does, the status goes back to Idle, and the next run starts and
+// draws its graph.
+TEST_F(StopRoad, ALogPastItsLimitIsCutWhileTheRunGoesOn) {
+    const SmallLogLimit small(256 * 1024);
+    Start();
+    CktViewWidget* circuit = OpenExample("rc-lowpass.ckt", "cut-log.ckt");
+    ASSERT_NE(circuit, nullptr);
+    Schematic sheet(*circuit);
+    UserHands hands(*frame, sheet);
+    CSimIF& simIF = *sheet.Doc().GetSimIF();
+
+    // 1 ms in steps of 20 ns at most: 50,000 points or more, some megabytes
+    // of log.
+    SetTransient(hands, "1m", "20n");
+    ui.Clear();
+    std::vector<GraphWidget*> graphs;
+    ASSERT_TRUE(Run(hands, 1, &graphs)) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ASSERT_FALSE(simIF.GetRunList().empty());
+    SimRun* run = simIF.GetRunList().back();
+    CSimulationResult* result = run->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    const int32_t points = result->GetPointCount();
+    EXPECT_GE(points, 50000);
+    TSignal* time = result->GetIndexVector();
+    ASSERT_NE(time, nullptr);
+    EXPECT_NEAR(time->GetReal(points - 1), 1e-3, 1e-9) << "the run's last point";
+    ASSERT_FALSE(graphs.empty());
+    CGraphDoc* graph = graphs.back()->View().GetGraphDoc();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetSimulationResult(), result);
+    EXPECT_GE(graph->CountVisiblePlots(), 1);
+    for (TSignal* plot : graph->GetSignals())
+        if (plot != nullptr && plot->IsShown()) EXPECT_EQ(plot->GetCount(), points);
+    EXPECT_TRUE(run->GetLog().IsCut());
+    EXPECT_LE(run->GetLog().GetLength(), 256 * 1024);
+    ExpectCutOnceAtTheEnd(run->GetLog().View());
+    CLogView* log = LogWindow();
+    ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
+    EXPECT_EQ(log->Text().View(), run->GetLog().View());
+
+    // Cut while the long run goes on, and stopped then.
+    Activate(circuit);
+    ASSERT_TRUE(StartLongRun(hands)) << DescribeWindows(*frame);
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    ASSERT_NE(session, nullptr);
+    SimRun* longRun = session->m_run;
+    ASSERT_NE(longRun, nullptr);
+    const pid_t engine = EnginePid();
+    ASSERT_GT(engine, 0);
+    ASSERT_TRUE(PumpUntil([&] { return longRun->GetLog().IsCut(); }, 60000));
+    CSimulationResult* going = longRun->FindResult(kAnalysisTran);
+    ASSERT_NE(going, nullptr);
+    const int32_t atCut = going->GetPointCount();
+    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > atCut + 5000; }, 30000))
+        << "the points stopped at the cut, " << atCut;
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ASSERT_TRUE(GiveStop(Means::Toolbar));
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
+        << Describe(simIF, engine);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            frame->RefreshCommandUI();
+            return frame->SimToolBar()->m_stateField->text() == QStringLiteral("Idle");
+        },
+        5000))
+        << frame->SimToolBar()->m_stateField->text().toStdString();
+    ExpectCutOnceAtTheEnd(longRun->GetLog().View());
+    ScreenshotWindow(*frame, "cut-log-stopped");
+
+    ui.Clear();
+    ShortRunDrawsItsGraph(*circuit, hands);
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    PumpUntil([] { return false; }, 300);
+}
+
 // The engine's worker killed during a long run: the session ends within a
 // few seconds (both engine processes gone, none a zombie), the log says that
 // the engine failed before the run ended, and the next run starts.
