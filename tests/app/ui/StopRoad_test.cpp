@@ -6,8 +6,9 @@
 // sends takes its place without touching what that engine delivered to.
 // A run that went on for a while logs millions of lines: the workbench
 // answers while they come and when the run ends, and the log window holds
-// every one of them. An engine killed mid-run ends its session as Stop
-// does.
+// every one of them. A log that passes its size limit is cut with a note at
+// its end while the run goes on and stops as any run. An engine killed
+// mid-run ends its session as Stop does.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
