@@ -163,15 +163,6 @@ public:
         return GraphOfKind(kAnalysisAc);
     }
 
-    // Every window closed as the user closes them; nothing is left to save.
-    void CloseEverything() {
-        for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
-        frame->MdiArea()->closeAllSubWindows();
-        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
-        PumpUntil([] { return false; }, 200);
-        ui.Clear();
-    }
-
     // Edit Plots... of the active graph, Show All and OK; false when the
     // dialog or its button did not come.
     bool ShowAllPlots() {
