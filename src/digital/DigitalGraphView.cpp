@@ -331,7 +331,13 @@ void CDigitalGraphView::OnCopyPicture() {
     dc.SetWindowOrg(client.TopLeft());
     DrawPicture(dc);
     m_lastPictureExtents = PictureExtents(pixels);
-    if (!Ui::Get().SetClipboardPicture(dc.Document(), pixels)) {
+    // The raster copy is drawn again in the screen's fonts, so its names
+    // and values take the room the diagram measured for them.
+    const auto paint = [this, origin = client.TopLeft()](DrawContext& raster) {
+        raster.SetWindowOrg(origin);
+        DrawPicture(raster);
+    };
+    if (!Ui::Get().SetClipboardPaintedPicture(dc.Document(), pixels, paint)) {
         Ui::Get().Beep();
         ShowMessage("ERROR: Cannot access the Clipboard!", MsgButtons::Ok, MsgIcon::Warning);
     }

@@ -490,6 +490,8 @@ public:
                                           CSize client);
     // Draws the graph for the printer on a context whose device is the page.
     void OnPrint(DrawContext& dc, const CRect& page, CSize printerDpi, CSize screenDpi);
+    // The graph drawn as a picture on a surface of the client area's pixels.
+    void DrawPicture(DrawContext& dc);
     // The graph drawn as a picture, and its extent in picture units.
     std::string PictureSvg(CSize& extent);
     void OnCopyPicture();

@@ -77,18 +77,24 @@ void CGraphView::OnPrint(DrawContext& dc, const CRect& page, CSize printerDpi, C
     m_printScale = 1.0;
 }
 
-std::string CGraphView::PictureSvg(CSize& extent) {
+void CGraphView::DrawPicture(DrawContext& dc) {
     m_resultsArriving = 0;
+    const CRect client = GetOutputClientRect(1.0, 0);
+    const CSize pixels(client.Width(), client.Height());
+    dc.SetMapMode(MapMode::Anisotropic);
+    dc.SetWindowExt(pixels);
+    dc.SetViewportExt(pixels);
+    dc.SetWindowOrg(client.TopLeft());
+    DrawPlots(dc, kOutputPicture);
+}
+
+std::string CGraphView::PictureSvg(CSize& extent) {
     const CRect client = GetOutputClientRect(1.0, 0);
     const CSize pixels(client.Width(), client.Height());
     extent = pixels;
     ToMetafileUnits(extent);
     SvgDrawContext svg(pixels);
-    svg.SetMapMode(MapMode::Anisotropic);
-    svg.SetWindowExt(pixels);
-    svg.SetViewportExt(pixels);
-    svg.SetWindowOrg(client.TopLeft());
-    DrawPlots(svg, kOutputPicture);
+    DrawPicture(svg);
     // The picture's size on paper: its extents are hundredths of a
     // millimetre, as a metafile picture's are.
     std::string doc = svg.Document();
@@ -110,7 +116,10 @@ void CGraphView::OnCopyPicture() {
     CSize extent;
     const std::string svg = PictureSvg(extent);
     const CRect client = GetOutputClientRect(1.0, 0);
-    if (!Ui::Get().SetClipboardPicture(svg, {client.Width(), client.Height()})) {
+    // The raster copy is drawn again on a surface that sets text in the
+    // screen's fonts, so its labels fit as they do in the window.
+    if (!Ui::Get().SetClipboardPaintedPicture(svg, {client.Width(), client.Height()},
+                                              [this](DrawContext& dc) { DrawPicture(dc); })) {
         Ui::Get().Beep();
         ShowMessage(kClipboardRefused, MsgButtons::Ok, MsgIcon::Warning);
     }

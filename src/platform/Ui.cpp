@@ -109,6 +109,10 @@ public:
     bool SetClipboardPicture(const std::string& svg, CSize pixels) override {
         return OnCaller([&] { return Ui::Get().SetClipboardPicture(svg, pixels); });
     }
+    bool SetClipboardPaintedPicture(const std::string& svg, CSize pixels,
+                                    const PicturePainter& paint) override {
+        return OnCaller([&] { return Ui::Get().SetClipboardPaintedPicture(svg, pixels, paint); });
+    }
     PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
                                    CPoint screenPoint) override {
         return OnCaller([&] { return Ui::Get().TrackPopupMenu(items, screenPoint); });
@@ -149,6 +153,10 @@ std::string& ProcessPicture() {
 bool Ui::SetClipboardPicture(const std::string& svg, CSize) {
     ProcessPicture() = svg;
     return true;
+}
+
+bool Ui::SetClipboardPaintedPicture(const std::string& svg, CSize pixels, const PicturePainter&) {
+    return SetClipboardPicture(svg, pixels);
 }
 
 const std::string& Ui::LastClipboardPicture() { return ProcessPicture(); }

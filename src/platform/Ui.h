@@ -2,12 +2,18 @@
 // The user-interface service the core talks to: message boxes, file
 // choosers and pickers. The Qt back end shows real dialogs; tests install a
 // scripted one that records every text and answers from a queue.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Geometry.h"
+
+class DrawContext;
+
+// Draws a picture on a surface of the picture's pixels.
+using PicturePainter = std::function<void(DrawContext&)>;
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -110,6 +116,14 @@ public:
     // a PNG of `pixels` made from it. False when the clipboard cannot be
     // opened. The base keeps the last one inside the process.
     virtual bool SetClipboardPicture(const std::string& svg, CSize pixels);
+    // The same picture with its raster copy painted by `paint` on a surface
+    // of `pixels` that measures text as the windows do. A raster made from
+    // the SVG sets its text in the rasterizer's fonts, wider or narrower
+    // than the widths the drawing laid its labels out by, so a label laid
+    // against an edge would be cut. The base offers the SVG as
+    // SetClipboardPicture does.
+    virtual bool SetClipboardPaintedPicture(const std::string& svg, CSize pixels,
+                                            const PicturePainter& paint);
     // The default beep; the base has no speaker.
     virtual void Beep() {}
     // The picture the base keeps (empty before the first).

@@ -419,6 +419,42 @@ TEST(DigitalGraphView, ThePictureIsWhiteWithoutCursorAndLeavesTheColours) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+// The copy's raster is painted with the drawing of its SVG: the names and
+// labels the SVG holds, at the same places both times it is painted.
+TEST(DigitalGraphView, TheCopysRasterIsPaintedAsItsSvgIsDrawn) {
+    class PaintingClipboard : public ScriptedUi {
+    public:
+        bool SetClipboardPaintedPicture(const std::string& svg, CSize size,
+                                        const PicturePainter& paint) override {
+            picture = svg;
+            pixels = size;
+            for (std::optional<RecordingDrawContext>* raster : {&first, &second}) {
+                raster->emplace(size);
+                paint(**raster);
+            }
+            return true;
+        }
+        std::string picture;
+        CSize pixels;
+        std::optional<RecordingDrawContext> first, second;
+    } clipboard;
+    Diagram d;
+    d.Add("A").AppendChange(0, 1, 0, 3, 0);
+    d.Add("BUS", 4).AppendChange(0, 5, 0, 3, 0);
+    d.Paint();
+    d.view.OnCommand(ID_EDIT_COPY);
+    EXPECT_TRUE(clipboard.Texts().empty());
+    ASSERT_TRUE(clipboard.first && clipboard.second) << "no painted raster copy";
+    EXPECT_EQ(clipboard.pixels, CSize(600, 400));
+    const auto texts = DrawnTexts(*clipboard.first);
+    EXPECT_TRUE(HasText(*clipboard.first, "A"));
+    EXPECT_TRUE(HasText(*clipboard.first, "BUS"));
+    for (const auto& [at, text] : texts)
+        if (text.find_first_not_of(' ') != std::string::npos)
+            EXPECT_NE(clipboard.picture.find(">" + XmlText(text) + "<"), std::string::npos) << text;
+    EXPECT_EQ(DrawnTexts(*clipboard.second), texts);
+}
+
 TEST(DigitalGraphView, PrintingFromAThousandNanosecondsLabelsFromThere) {
     Diagram d;
     d.Add("A").AppendChange(0, 1, 0, 3, 0);

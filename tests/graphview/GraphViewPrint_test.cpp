@@ -2,9 +2,15 @@
 // copied picture itself.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "ChartTesting.h"
 #include "GraphViewTesting.h"
 #include "app/CommandIds.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "platform/ScriptedUi.h"
+#include "platform/SvgDrawContext.h"
 
 namespace {
 
@@ -32,6 +38,25 @@ public:
     }
     std::string picture;
     CSize pixels;
+};
+
+// A clipboard whose raster copy is painted: the painter is run twice, on
+// two recordings of the picture's pixels.
+class PaintingClipboard : public ScriptedUi {
+public:
+    bool SetClipboardPaintedPicture(const std::string& svg, CSize size,
+                                    const PicturePainter& paint) override {
+        picture = svg;
+        pixels = size;
+        for (std::optional<RecordingDrawContext>* raster : {&first, &second}) {
+            raster->emplace(size);
+            paint(**raster);
+        }
+        return true;
+    }
+    std::string picture;
+    CSize pixels;
+    std::optional<RecordingDrawContext> first, second;
 };
 
 }  // namespace
@@ -107,4 +132,57 @@ TEST(GraphViewPrint, ABusyClipboardRefusesThePicture) {
     g.view.OnCommand(ID_EDIT_COPY);
     EXPECT_EQ(clipboard.Texts(), std::vector<std::string>{"ERROR: Cannot access the Clipboard!"});
     EXPECT_EQ(clipboard.beeps, 1);
+}
+
+namespace {
+
+// Copies the view's picture; the texts of the painted raster copy, each
+// found in the SVG beside it, and painted alike both times.
+void ExpectPaintedAsTheSvg(CGraphView& view, CSize client) {
+    PaintingClipboard clipboard;
+    ASSERT_TRUE(view.OnCommand(ID_EDIT_COPY));
+    EXPECT_TRUE(clipboard.Texts().empty());
+    ASSERT_TRUE(clipboard.first && clipboard.second) << "no painted raster copy";
+    EXPECT_EQ(clipboard.pixels, client);
+    const auto texts = Texts(*clipboard.first);
+    EXPECT_GT(texts.size(), 3u);
+    for (const auto& [at, text] : texts) {
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_NE(clipboard.picture.find(">" + XmlText(text) + "<"), std::string::npos) << text;
+        EXPECT_GE(at.x, 0) << text;
+        EXPECT_LT(at.x, client.cx) << text;
+    }
+    EXPECT_EQ(Texts(*clipboard.second), texts);
+    // The SVG is the picture copied before.
+    CSize extent;
+    EXPECT_EQ(clipboard.picture, view.PictureSvg(extent));
+}
+
+}  // namespace
+
+// Every graph window (the rectangular graph, the polar and the Smith
+// chart) paints the raster copy of its picture with the drawing of the SVG.
+TEST(GraphViewPrint, TheRasterCopyIsPaintedAsTheSvgIsDrawn) {
+    {
+        SCOPED_TRACE("graph");
+        auto r = MakeResult(1, PrintTimes(20), {"v(a)"},
+                            [](const std::string&, double t) { return t * t; });
+        GraphFixture g(r.Get(), {"v(a)"});
+        g.view.OnInitialUpdate();
+        g.doc.m_graphTitle = "Copied";
+        ExpectPaintedAsTheSvg(g.view, {600, 400});
+    }
+    const Points sweep = {{0.8, 0.1}, {0.5, 0.5}, {0.0, 0.7}, {-0.4, 0.3}, {-0.1, -0.6}};
+    {
+        SCOPED_TRACE("polar");
+        ChartFixture<CPolarGraphView> f({{"s11", sweep}});
+        f.view.OnInitialUpdate();
+        ExpectPaintedAsTheSvg(f.view, {600, 500});
+    }
+    {
+        SCOPED_TRACE("Smith");
+        ChartFixture<CSmithGraphView> f({{"s11", sweep}});
+        f.view.OnInitialUpdate();
+        ExpectPaintedAsTheSvg(f.view, {600, 500});
+    }
 }

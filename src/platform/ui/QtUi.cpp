@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 
 #include "platform/ChooserFailure.h"
 #include "platform/TypedFileName.h"
+#include "platform/ui/QtDrawContext.h"
 #include "platform/ui/QtText.h"
 
 namespace {
@@ -227,22 +229,51 @@ void QtUi::SetClipboardText(const std::string& text) {
 
 void QtUi::Beep() { QApplication::beep(); }
 
-bool QtUi::SetClipboardPicture(const std::string& svg, CSize pixels) {
+namespace {
+
+// The picture offered as SVG and as an image, which the clipboard hands on
+// as PNG, BMP or JPEG, as the taker asks.
+bool OfferPicture(const std::string& svg, const QImage& image) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr) return false;
-    const QByteArray bytes = QByteArray::fromStdString(svg);
-    QImage image(std::max(1, pixels.cx), std::max(1, pixels.cy), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QSvgRenderer renderer(bytes);
-        QPainter painter(&image);
-        renderer.render(&painter);
-    }
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/svg+xml"), bytes);
+    data->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(svg));
     data->setImageData(image);
     clipboard->setMimeData(data);
     return true;
+}
+
+QImage BlankPicture(CSize pixels, QImage::Format format) {
+    QImage image(std::max(1, pixels.cx), std::max(1, pixels.cy), format);
+    image.fill(Qt::white);
+    return image;
+}
+
+}  // namespace
+
+bool QtUi::SetClipboardPicture(const std::string& svg, CSize pixels) {
+    if (QGuiApplication::clipboard() == nullptr) return false;
+    QImage image = BlankPicture(pixels, QImage::Format_ARGB32);
+    {
+        QSvgRenderer renderer(QByteArray::fromStdString(svg));
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    return OfferPicture(svg, image);
+}
+
+bool QtUi::SetClipboardPaintedPicture(const std::string& svg, CSize pixels,
+                                      const PicturePainter& paint) {
+    if (QGuiApplication::clipboard() == nullptr) return false;
+    // Painted as the windows paint their backing images, so each label
+    // takes the room its drawing measured for it.
+    QImage image = BlankPicture(pixels, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QtDrawContext dc(painter);
+        paint(dc);
+    }
+    return OfferPicture(svg, image);
 }
 
 std::optional<std::string> QtUi::GetClipboardText() {

@@ -19,6 +19,8 @@ public:
     void SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
     bool SetClipboardPicture(const std::string& svg, CSize pixels) override;
+    bool SetClipboardPaintedPicture(const std::string& svg, CSize pixels,
+                                    const PicturePainter& paint) override;
     void Beep() override;
     PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
                                    CPoint screenPoint) override;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include <functional>
 
 #include "QtTestArgs.h"
+#include "platform/ui/QtDrawContext.h"
 
 namespace {
 
@@ -371,3 +375,40 @@ TEST(QtUi, SaveDialogAddsTheChosenTypesExtension) {
 }
 
 }  // namespace
+
+// A painted picture's image is the painter's drawing on a surface like a
+// window's backing image, so a label measured to end at the right edge ends
+// there; the SVG goes beside it as given.
+TEST_F(QtUiTest, APaintedPictureIsDrawnAsAWindowDrawsIt) {
+    LogFont font;
+    font.height = -13;
+    std::strcpy(font.faceName, "Arial");
+    const CSize pixels(120, 30);
+    const auto paint = [&](DrawContext& dc) {
+        dc.SelectFont(font);
+        const int width = dc.GetTextExtent("1.000Meg").cx;
+        dc.TextOut({pixels.cx - width, 5}, "1.000Meg");
+    };
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    ASSERT_TRUE(ui.SetClipboardPaintedPicture(svg, pixels, paint));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")).toStdString(), svg);
+    const QImage copied =
+        qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    QImage window(pixels.cx, pixels.cy, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    {
+        QPainter painter(&window);
+        QtDrawContext dc(painter);
+        paint(dc);
+    }
+    EXPECT_EQ(copied, window);
+    // Ink reaches the last few columns but is not cut by the edge.
+    int rightmost = -1;
+    for (int x = 0; x < copied.width(); ++x)
+        for (int y = 0; y < copied.height(); ++y)
+            if (qGray(copied.pixel(x, y)) < 128) rightmost = x;
+    EXPECT_GT(rightmost, pixels.cx - 5);
+    EXPECT_LT(rightmost, pixels.cx);
+}
