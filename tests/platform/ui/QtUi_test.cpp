@@ -374,8 +374,6 @@ TEST(QtUi, SaveDialogAddsTheChosenTypesExtension) {
     }
 }
 
-}  // namespace
-
 // A painted picture's image is the painter's drawing on a surface like a
 // window's backing image, so a label measured to end at the right edge ends
 // there; the SVG goes beside it as given.
@@ -412,3 +410,5 @@ TEST_F(QtUiTest, APaintedPictureIsDrawnAsAWindowDrawsIt) {
     EXPECT_GT(rightmost, pixels.cx - 5);
     EXPECT_LT(rightmost, pixels.cx);
 }
+
+}  // namespace
