@@ -480,7 +480,8 @@ std::string WiresAlongOtherNets(CCktDoc& doc) {
 // corner and let go, then a click on the empty sheet: the wire from the top
 // corner and the wire from the lower corner reach V1's pins on either side
 // of it, each net on wires of its own, and the deck is that of before. Undo
-// puts V1 and its wires back; Redo lays them as the drag did.
+// puts V1 and its wires back; Redo lays them as the drag did; the saved
+// circuit opens again as it was left.
 TEST_F(DragRoad, ASourceDraggedAlongItsWirePastTheCornerKeepsTwoSeparateWires) {
     Start();
     const std::string path = work.Path("pulse-loop.ckt");
@@ -565,6 +566,17 @@ TEST_F(DragRoad, ASourceDraggedAlongItsWirePastTheCornerKeepsTwoSeparateWires) {
     EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
     EXPECT_EQ(ElementLines(doc), linesBefore);
     ScreenshotWindow(*frame, "pulse-loop-redone");
+
+    // Saved and opened again, it is drawn as it was left.
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    again->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic reopened(*again);
+    EXPECT_EQ(WiresAlongOtherNets(reopened.Doc()), "");
+    EXPECT_EQ(Describe(NetsOfPins(reopened.Doc())), Describe(netsBefore));
+    EXPECT_EQ(ElementLines(reopened.Doc()), linesBefore);
+    ScreenshotWindow(*frame, "pulse-loop-reopened");
 }
 
 }  // namespace
