@@ -196,7 +196,9 @@ public:
     void EndMouseDrag(DrawContext& dc);
     void DetachSelection();
     // With "Use Perp Lines", each wire the drag stretched that ended up
-    // slanting is laid as two legs, horizontal and vertical.
+    // slanting is laid as two legs, horizontal and vertical. A stretched
+    // wire that stayed straight but would run along another net's wiring
+    // or through a part is laid beside them, out and back in.
     void SquareStretchedWires(DrawContext& dc);
     void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
     void MoveSelectedParts(int32_t dx, int32_t dy, bool record);

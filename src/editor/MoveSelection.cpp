@@ -451,16 +451,60 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
 
 namespace {
 
-// Whether a stretched wire may turn its corner at `corner`: neither leg may
-// pass over, end on or run along wiring of another net, which laying it
-// would join. What lies where the user dropped the moving end, or at the
-// fixed end, was not chosen by the bend.
-bool BendIsClear(WiringIndex& near, const WiringNets& nets, int net, const CSegment* stretch,
-                 CPoint moved, CPoint corner, CPoint fixed) {
-    std::vector<CVertex*> vertices;
-    std::vector<CSegment*> segments;
-    for (const auto& [a, b] : {std::pair{moved, corner}, std::pair{corner, fixed}}) {
-        if (a == b) continue;
+// How far beside a blocked straight wire, in grid steps, a detour is looked
+// for on either side.
+constexpr int kDetourSteps = 8;
+
+// The parts' bodies, which a wire laid beside others must not cross.
+std::vector<CRect> PartBodies(CCktDoc& doc) {
+    std::vector<CRect> bodies;
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr) continue;
+        CRect body = part->GetBodyRect();
+        body.NormalizeRect();
+        if (!body.IsRectEmpty()) bodies.push_back(body);
+    }
+    return bodies;
+}
+
+// Whether the horizontal or vertical leg a-b passes through a body. A leg
+// may end at a pin on a body's outline and run along it there; one that
+// ends at neither end of the wire keeps off the outline as well, so that a
+// detour runs clear beside the part rather than over its edge.
+bool CrossesBody(const std::vector<CRect>& bodies, CPoint a, CPoint b, bool outline) {
+    if (a == b) return false;
+    const int32_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const int32_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    for (const CRect& r : bodies) {
+        if (outline) {
+            if (x0 <= r.right && x1 >= r.left && y0 <= r.bottom && y1 >= r.top) return true;
+        } else if (y0 == y1) {
+            if (r.top < y0 && y0 < r.bottom && std::max(x0, r.left) < std::min(x1, r.right))
+                return true;
+        } else if (x0 == x1) {
+            if (r.left < x0 && x0 < r.right && std::max(y0, r.top) < std::min(y1, r.bottom))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What the route of one stretched wire may not meet: it may not pass over,
+// end on or run along wiring of another net, which laying it would join.
+// What lies where the user dropped the moving end, or at the fixed end, was
+// not chosen by the route.
+struct RouteCheck {
+    WiringIndex& near;
+    const WiringNets& nets;
+    int net;
+    const CSegment* stretch;
+    CPoint moved, fixed;
+
+    bool LegIsClear(CPoint a, CPoint b) const {
+        if (a == b) return true;
+        std::vector<CVertex*> vertices;
+        std::vector<CSegment*> segments;
         CRect leg;
         SetNormalizedRect(a.x, a.y, b.x, b.y, leg);
         near.VerticesIn(CRect(leg.left, leg.top, leg.right + 1, leg.bottom + 1), vertices);
@@ -474,10 +518,62 @@ bool BendIsClear(WiringIndex& near, const WiringNets& nets, int net, const CSegm
             if (s == stretch || nets.Of(s->GetEnd(0)) == net) continue;
             const CPoint e0 = s->GetEndPosition(0), e1 = s->GetEndPosition(1);
             if (SegmentsOnOneLine(e0, e1, a, b)) return false;
-            if (corner != moved && corner != fixed && IsInsideSegment(corner, e0, e1)) return false;
+            for (const CPoint end : {a, b})
+                if (end != moved && end != fixed && IsInsideSegment(end, e0, e1)) return false;
+        }
+        return true;
+    }
+
+    // The route runs from the moved end to the fixed end.
+    bool RouteIsClear(const std::vector<CPoint>& route) const {
+        for (size_t i = 0; i + 1 < route.size(); ++i)
+            if (!LegIsClear(route[i], route[i + 1])) return false;
+        return true;
+    }
+};
+
+// Where a straight stretched wire first leaves the wiring of its own net
+// that it runs back over from its fixed end: the part before is laid over
+// that wiring, so only the rest can meet anything. The moved end when it
+// runs back over nothing else.
+CPoint FirstFreePoint(const CSegment* stretch, CVertex* fixed, CPoint moved) {
+    CVertex* at = fixed;
+    const CVertex* from = nullptr;
+    for (bool further = true; further && at->GetPosition() != moved;) {
+        further = false;
+        for (int i = 0; i < at->GetSegmentCount(); ++i) {
+            const CSegment* s = at->GetSegment(i);
+            CVertex* far = s != nullptr ? SegmentOtherEnd(at, s) : nullptr;
+            if (s == stretch || far == nullptr || far == from) continue;
+            const CPoint p = far->GetPosition();
+            if (IsOnSegment(moved, at->GetPosition(), p)) return moved;
+            if (!IsInsideSegment(p, at->GetPosition(), moved)) continue;
+            from = at;
+            at = far;
+            further = true;
+            break;
         }
     }
-    return true;
+    return at->GetPosition();
+}
+
+// The routes beside a straight wire from `moved` to `fixed`: out sideways
+// at the moved end, along, and back in at the fixed end, nearest first and
+// on the left or upper side before the other.
+std::vector<std::vector<CPoint>> Detours(CPoint moved, CPoint fixed, int32_t step) {
+    std::vector<std::vector<CPoint>> routes;
+    const bool vertical = moved.x == fixed.x;
+    for (int j = 1; j <= kDetourSteps; ++j)
+        for (const int side : {-1, 1}) {
+            const int32_t off = side * j * step;
+            if (vertical)
+                routes.push_back(
+                    {moved, {moved.x + off, moved.y}, {fixed.x + off, fixed.y}, fixed});
+            else
+                routes.push_back(
+                    {moved, {moved.x, moved.y + off}, {fixed.x, fixed.y + off}, fixed});
+        }
+    return routes;
 }
 
 }  // namespace
@@ -486,54 +582,127 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     const std::vector<CSegment*> stretches = std::move(m_stretches);
     m_stretches.clear();
-    if (doc == nullptr || !SchematicSettings::Get().usePerpLines) return;
+    if (doc == nullptr) return;
+    const bool square = SchematicSettings::Get().usePerpLines;
     const bool record = doc->GetUndoGroup() != nullptr;
+    const int32_t step = doc->m_gridSpacing > 0 ? doc->m_gridSpacing : 96;
     std::optional<WiringIndex> near;
+    std::optional<std::vector<CRect>> bodies;
     WiringNets nets;
     for (CSegment* s : stretches) {
         if (doc->GetSegments().FindElement(s) < 0) continue;
         CVertex* a = s->GetEnd(0);
         CVertex* b = s->GetEnd(1);
-        if (a == nullptr || b == nullptr || a->x == b->x || a->y == b->y) continue;
+        if (a == nullptr || b == nullptr || a->GetPosition() == b->GetPosition()) continue;
+        const bool straight = a->x == b->x || a->y == b->y;
+        if (!straight && !square) continue;
         const int fixedEnd = a->IsSelected() ? 1 : 0;
         CVertex* fixed = s->GetEnd(fixedEnd);
         CVertex* moved = s->GetEnd(1 - fixedEnd);
-        // The leg at the fixed end runs on in the direction of the wire
-        // already there (horizontal unless that wire is vertical); where
-        // that bend would meet another net the wire takes the other one,
-        // and where both would it stays slanted.
-        bool vertical = false;
-        for (int i = 0; i < fixed->GetSegmentCount(); ++i) {
-            const CSegment* other = fixed->GetSegment(i);
-            if (other == nullptr || other == s) continue;
-            vertical |= other->GetEndPosition(0).x == other->GetEndPosition(1).x;
-        }
-        const CPoint down(fixed->x, moved->y), across(moved->x, fixed->y);
         if (!near) near.emplace(*doc);
         const int net = nets.Label(fixed);
-        std::optional<CPoint> at;
-        for (const CPoint corner : {vertical ? down : across, vertical ? across : down}) {
-            if (BendIsClear(*near, nets, net, s, moved->GetPosition(), corner,
-                            fixed->GetPosition())) {
-                at = corner;
-                break;
+        const RouteCheck check{*near, nets, net, s, moved->GetPosition(), fixed->GetPosition()};
+        std::vector<CPoint> route;
+        if (straight) {
+            // A straight wire stays straight unless it would run along
+            // another net's wiring or through a part; then it is laid
+            // beside them.
+            if (!bodies) bodies = PartBodies(*doc);
+            const CPoint free = FirstFreePoint(s, fixed, moved->GetPosition());
+            if (check.LegIsClear(moved->GetPosition(), free) &&
+                !CrossesBody(*bodies, moved->GetPosition(), free, false))
+                continue;
+            for (std::vector<CPoint>& detour :
+                 Detours(moved->GetPosition(), fixed->GetPosition(), step)) {
+                bool clear = check.RouteIsClear(detour);
+                for (size_t i = 0; clear && i + 1 < detour.size(); ++i)
+                    clear = !CrossesBody(*bodies, detour[i], detour[i + 1],
+                                         i > 0 && i + 2 < detour.size());
+                if (clear) {
+                    route = std::move(detour);
+                    break;
+                }
+            }
+        } else {
+            // The leg at the fixed end runs on in the direction of the
+            // wire already there (horizontal unless that wire is
+            // vertical); where that bend would meet another net the wire
+            // takes the other one, and where both would it stays slanted.
+            bool vertical = false;
+            for (int i = 0; i < fixed->GetSegmentCount(); ++i) {
+                const CSegment* other = fixed->GetSegment(i);
+                if (other == nullptr || other == s) continue;
+                vertical |= other->GetEndPosition(0).x == other->GetEndPosition(1).x;
+            }
+            const CPoint down(fixed->x, moved->y), across(moved->x, fixed->y);
+            for (const CPoint corner : {vertical ? down : across, vertical ? across : down}) {
+                std::vector<CPoint> bend{moved->GetPosition(), corner, fixed->GetPosition()};
+                if (check.RouteIsClear(bend)) {
+                    route = std::move(bend);
+                    break;
+                }
             }
         }
-        if (!at) continue;
-        CVertex* corner = nullptr;
-        doc->AddVertexAt(at->x, at->y, corner, record, -1);
-        if (corner == nullptr) continue;
-        nets.Join(corner, net);
+        if (route.size() < 3) continue;
+        // The stretch keeps its moved end and ends at the first corner; each
+        // further leg is a segment of its own.
+        std::vector<CVertex*> corners;
+        for (size_t i = 1; i + 1 < route.size(); ++i) {
+            CVertex* corner = nullptr;
+            doc->AddVertexAt(route[i].x, route[i].y, corner, record, -1);
+            if (corner == nullptr) break;
+            nets.Join(corner, net);
+            near->NoteVertex(corner);
+            corners.push_back(corner);
+        }
+        if (corners.size() + 2 != route.size()) continue;
         fixed->RemoveSegment(s, record);
-        s->SetEnd(fixedEnd, corner, record);
-        corner->AddSegment(s, record);
-        CSegment* leg = nullptr;
-        doc->CreateSegment(leg, corner, fixed, record, -1);
-        near->NoteVertex(corner);
+        s->SetEnd(fixedEnd, corners.front(), record);
+        corners.front()->AddSegment(s, record);
         near->NoteSegment(s);
-        near->NoteSegment(leg);
-        CRect box(std::min(moved->x, fixed->x), std::min(moved->y, fixed->y),
-                  std::max(moved->x, fixed->x) + 1, std::max(moved->y, fixed->y) + 1);
+        for (size_t i = 0; i + 1 < corners.size(); ++i) {
+            CSegment* leg = nullptr;
+            doc->CreateSegment(leg, corners[i], corners[i + 1], record, -1);
+            near->NoteSegment(leg);
+        }
+        // A detour's last leg back along the fixed end's own wire would lie
+        // over it without joining it: the detour joins that wire where it
+        // meets it.
+        CVertex* last = corners.back();
+        CSegment* along = nullptr;
+        for (int i = 0; corners.size() > 1 && i < fixed->GetSegmentCount() && along == nullptr;
+             ++i) {
+            CSegment* other = fixed->GetSegment(i);
+            CVertex* far = other != nullptr ? SegmentOtherEnd(fixed, other) : nullptr;
+            if (far != nullptr &&
+                IsInsideSegment(last->GetPosition(), fixed->GetPosition(), far->GetPosition()))
+                along = other;
+        }
+        CSegment* leg = nullptr;
+        if (along == nullptr || !record) {
+            doc->CreateSegment(leg, last, fixed, record, -1);
+        } else if (fixed->GetPinRefs().IsEmpty() && fixed->GetSegmentCount() == 1) {
+            // Nothing else holds the fixed end: the wire starts where the
+            // detour meets it.
+            ReattachSegmentEnds(along, along->GetEnd(0) == fixed ? last : along->GetEnd(0),
+                                along->GetEnd(1) == fixed ? last : along->GetEnd(1));
+            doc->RemoveVertex(fixed, record);
+            near->NoteSegment(along);
+        } else {
+            CVertex* far = SegmentOtherEnd(fixed, along);
+            doc->CreateSegment(leg, last, far, record, -1);
+            ReattachSegmentEnds(along, along->GetEnd(0) == far ? last : along->GetEnd(0),
+                                along->GetEnd(1) == far ? last : along->GetEnd(1));
+            near->NoteSegment(along);
+        }
+        if (leg != nullptr) near->NoteSegment(leg);
+        CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (const CPoint p : route) {
+            box.left = std::min(box.left, p.x);
+            box.top = std::min(box.top, p.y);
+            box.right = std::max(box.right, p.x + 1);
+            box.bottom = std::max(box.bottom, p.y + 1);
+        }
         box.InflateRect(4, 4);
         InvalidateDeviceRect(dc.LPtoDP(box), true);
     }

@@ -484,8 +484,9 @@ bool Joined(CCktDoc& doc, CPoint p, CPoint q) {
 // A wire end dragged with "Use Perp Lines": its wire from (960, 960), where
 // a vertical wire goes on up, stretches to where the end is dropped and
 // turns its corner below that wire. A bend that would pass over another
-// net's wire end takes the other corner, or the wire stays slanted; and
-// laying the stretched wire joins nothing of another net.
+// net's wire end takes the other corner, or the wire stays slanted; a
+// straight wire over another net's wire end goes round it; and laying the
+// stretched wire joins nothing of another net.
 TEST(MoveSelection, AStretchedWireBendsAroundOtherNetsAndJoinsNone) {
     const CPoint fixed(960, 960), start(960, 1056);  // the wire's fixed and dragged ends
     struct Case {
@@ -506,10 +507,10 @@ TEST(MoveSelection, AStretchedWireBendsAroundOtherNetsAndJoinsNone) {
          {{{864, 1152}, {960, 1152}}, {{1152, 1056}, {1248, 1056}}},
          {192, 192},
          {"960,768-960,960", "960,960-1152,1248"}},
-        {"a straight wire over a wire end",
+        {"a straight wire over a wire end: laid beside it",
          {{{960, 1152}, {1056, 1152}}},
          {0, 288},
-         {"960,768-960,1344"}},
+         {"864,1344-960,1344", "864,960-864,1344", "864,960-960,960", "960,768-960,960"}},
     };
     const bool kept = SchematicSettings::Get().usePerpLines;
     SchematicSettings::Get().usePerpLines = true;

@@ -420,3 +420,163 @@ TEST_F(DragRoad, DraggingAWiredSourceLeavesEveryNetAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pairs of segments of different drawn nets that lie on one line and share
+// more than a point, as "(x,y)-(x,y) along (x,y)-(x,y); ".
+std::string WiresAlongOtherNets(CCktDoc& doc) {
+    std::map<std::pair<int32_t, int32_t>, std::vector<CVertex*>> atPoint;
+    for (CElementInList* e : doc.GetVertices())
+        if (auto* v = static_cast<CVertex*>(e)) atPoint[{v->x, v->y}].push_back(v);
+    std::map<const CVertex*, int> netOf;
+    int nets = 0;
+    for (CElementInList* e : doc.GetVertices()) {
+        auto* start = static_cast<CVertex*>(e);
+        if (start == nullptr || netOf.count(start) != 0) continue;
+        std::vector<CVertex*> stack{start};
+        while (!stack.empty()) {
+            CVertex* v = stack.back();
+            stack.pop_back();
+            if (!netOf.emplace(v, nets).second) continue;
+            for (CSegment* s : v->GetSegments())
+                for (int end = 0; end < 2; ++end)
+                    if (s->GetEnd(end) != nullptr) stack.push_back(s->GetEnd(end));
+            for (CVertex* same : atPoint[{v->x, v->y}]) stack.push_back(same);
+        }
+        ++nets;
+    }
+    const auto text = [](CPoint a, CPoint b) {
+        return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) +
+               "," + std::to_string(b.y) + ")";
+    };
+    std::string along;
+    for (CElementInList* e : doc.GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr) continue;
+        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+        for (CElementInList* f : doc.GetSegments()) {
+            auto* t = static_cast<CSegment*>(f);
+            if (t == nullptr || t == s || netOf[t->GetEnd(0)] == netOf[s->GetEnd(0)]) continue;
+            const CPoint c = t->GetEndPosition(0), d = t->GetEndPosition(1);
+            const bool vertical = a.x == b.x && c.x == d.x && a.x == c.x;
+            const bool horizontal = a.y == b.y && c.y == d.y && a.y == c.y;
+            if (!vertical && !horizontal) continue;
+            const auto lo = [&](CPoint p, CPoint q) {
+                return vertical ? std::min(p.y, q.y) : std::min(p.x, q.x);
+            };
+            const auto hi = [&](CPoint p, CPoint q) {
+                return vertical ? std::max(p.y, q.y) : std::max(p.x, q.x);
+            };
+            if (std::max(lo(a, b), lo(c, d)) < std::min(hi(a, b), hi(c, d)))
+                along += text(a, b) + " along " + text(c, d) + "; ";
+        }
+    }
+    return along;
+}
+
+// The hand-drawn loop of a user's report: V1 (a pulse source) sits in the
+// left wire. Dragged down with the selection arrow past the loop's lower
+// corner and let go, then a click on the empty sheet: the wire from the top
+// corner and the wire from the lower corner reach V1's pins on either side
+// of it, each net on wires of its own, and the deck is that of before. Undo
+// puts V1 and its wires back; Redo lays them as the drag did; the saved
+// circuit opens again as it was left.
+TEST_F(DragRoad, ASourceDraggedAlongItsWirePastTheCornerKeepsTwoSeparateWires) {
+    Start();
+    const std::string path = work.Path("pulse-loop.ckt");
+    std::filesystem::copy_file(Z9_SOURCE_DIR "/tests/fixtures/editor/pulse-loop.ckt", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    ui.AnswerFile(path);
+    CommandAction(*frame, ID_FILE_OPEN)->trigger();
+    PumpUntil([] { return false; }, 200);
+    CktViewWidget* widget = CircuitWindowOf(*frame, path);
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    CPart* v1 = sheet.PartNamed("V1");
+    ASSERT_NE(v1, nullptr);
+    const auto netsBefore = NetsOfPins(doc);
+    const auto linesBefore = ElementLines(doc);
+    ASSERT_FALSE(linesBefore.empty());
+    ASSERT_EQ(WiresAlongOtherNets(doc), "");
+    const auto segments = [&] {
+        std::multiset<std::string> out;
+        for (CElementInList* e : doc.GetSegments())
+            if (auto* s = static_cast<CSegment*>(e)) {
+                CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+                if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+                out.insert(std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                           std::to_string(b.x) + "," + std::to_string(b.y));
+            }
+        return out;
+    };
+    const auto wiresBefore = segments();
+    ScreenshotWindow(*frame, "pulse-loop-before");
+
+    const CRect body = v1->GetSymbolRect();
+    const CPoint from((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+    const CPoint to(from.x, from.y + 15 * doc.m_gridSpacing);
+    const CPoint placedAt = v1->GetPosition();
+    sheet.Click(from);
+    ASSERT_TRUE(v1->IsSelected());
+    sheet.Send(QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 6; ++step) sheet.Move({from.x, from.y + (to.y - from.y) * step / 6});
+    sheet.Send(QEvent::MouseButtonRelease, to);
+    QApplication::processEvents();
+    sheet.Click({1920, 2688});
+    QApplication::processEvents();
+    ASSERT_EQ(v1->GetPosition(), CPoint(placedAt.x, placedAt.y + to.y - from.y));
+
+    const auto along = [&] { return WiresAlongOtherNets(doc); };
+    EXPECT_EQ(along(), "");
+    EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
+    EXPECT_EQ(ElementLines(doc), linesBefore);
+    EXPECT_EQ(Slanted(doc), "");
+    // One wire passes V1 on the left, the other on the right.
+    const CPoint top = PinAt(*v1, 0), bottom = PinAt(*v1, 1);
+    bool left = false, right = false;
+    for (CElementInList* e : doc.GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr) continue;
+        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+        if (a.x != b.x || std::max(a.y, b.y) < top.y || std::min(a.y, b.y) > bottom.y) continue;
+        left |= a.x < body.left;
+        right |= a.x > body.right;
+    }
+    EXPECT_TRUE(left && right) << "the wires do not pass V1 on either side";
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    const auto wiresDragged = segments();
+    ScreenshotWindow(*frame, "pulse-loop-dragged");
+
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_EDIT_UNDO)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(v1->GetPosition(), placedAt);
+    EXPECT_EQ(segments(), wiresBefore);
+    EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
+    ScreenshotWindow(*frame, "pulse-loop-undone");
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_EDIT_REDO)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(v1->GetPosition(), CPoint(placedAt.x, placedAt.y + to.y - from.y));
+    EXPECT_EQ(segments(), wiresDragged);
+    EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
+    EXPECT_EQ(ElementLines(doc), linesBefore);
+    ScreenshotWindow(*frame, "pulse-loop-redone");
+
+    // Saved and opened again, it is drawn as it was left.
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    again->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic reopened(*again);
+    EXPECT_EQ(WiresAlongOtherNets(reopened.Doc()), "");
+    EXPECT_EQ(Describe(NetsOfPins(reopened.Doc())), Describe(netsBefore));
+    EXPECT_EQ(ElementLines(reopened.Doc()), linesBefore);
+    ScreenshotWindow(*frame, "pulse-loop-reopened");
+}
+
+}  // namespace
