@@ -53,6 +53,8 @@ CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
 }
 
 CIPCSrvDoc::~CIPCSrvDoc() {
+    // Its windows may be going too: they read the state when they paint.
+    EndReception(false);
     m_pipes.reset();
     // A batch engine says "done" just before it ends.
     if (m_batchProcess) m_batchProcess->Wait(2000);
@@ -260,6 +262,7 @@ void CIPCSrvDoc::OnCloseDocument() {
 void CIPCSrvDoc::CloseNow() {
     if (m_closed) return;
     m_closed = true;
+    EndReception();
     m_view->UnregisterLive();
     if (m_pipes) m_pipes->Shutdown();
     if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;

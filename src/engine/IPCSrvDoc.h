@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/EngineLineTag.h"
 #include "engine/EngineSessionHooks.h"
 #include "engine/EventData.h"
+#include "model/LiveLink.h"
 #include "platform/Document.h"
 
 class CCktDoc;
@@ -108,6 +110,14 @@ public:
     void CompleteInterruptedAnalysis();
     // Redraws the windows showing the result; `resetX` fits their X range.
     void RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX);
+    // The result counts as being received until its analysis ends or the
+    // session does.
+    void MarkReceiving(CSimulationResult& result);
+    void StopReceiving(CSimulationResult* result);
+    // Every result this session marked is no longer received; those that
+    // still show in windows are redrawn complete when `redraw` is set. Every
+    // way a session ends comes through here.
+    void EndReception(bool redraw = true);
     // The log engine lines of the kind are echoed into: the kind's result's
     // own when it shows as a table, else the run's.
     CChangingString* GetLogText(int32_t kind) const;
@@ -223,6 +233,9 @@ private:
     EventTraces m_eventTraces;
     CDeviceData* m_showDevice = nullptr;
     void CloseNow();
+    // The results marked as being received, watched: one may go while the
+    // session lasts.
+    std::vector<LiveLink<CSimulationResult>> m_receiving;
 
     std::string m_outgoingText;
     size_t m_outgoingOffset = 0;

@@ -157,6 +157,7 @@ std::string CIPCSrvView::ReceptionFailed(const std::string& what) {
             EndOfSession(">ABORTED 0.0000");
         } catch (...) {
             // Failed again on the way out: the session ends as it stands.
+            doc->EndReception(false);
             if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
             EngineRun.sessionOpen = false;
         }
@@ -483,6 +484,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     EngineSessionHooks& hooks = EngineSessionHooks::Get();
     doc->m_echoLine = 1;
     if (doc->m_kind != kAnalysisUnknown) hooks.CompleteInterrupted(*doc);
+    doc->EndReception();
     NetworkAnalysisState& network = EngineRun.network;
     if (network.seriesActive != 0) {
         if (network.subRunIndex >= 1 || network.portCount == 1) {

@@ -4,11 +4,13 @@
 // process-wide run state, since only one engine session runs at a time.
 #include <time.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/NetlistDoc.h"
@@ -149,7 +151,10 @@ void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
         m_firstPoint = 1;
         ForgetShowBlock();
         EngineSessionHooks::Get().BeginResult(*this, m_kind);
-        if (m_currentResult != nullptr) m_resultsDoc = m_currentResult->GetDocument();
+        if (m_currentResult != nullptr) {
+            m_resultsDoc = m_currentResult->GetDocument();
+            MarkReceiving(*m_currentResult);
+        }
         m_echoLine = 1;
         m_logToRun = 1;
         if (m_run != nullptr) {
@@ -607,6 +612,10 @@ void CIPCSrvDoc::OnEndAnalysis() {
             m_collectingCurves = 0;
         else
             m_echoLine = 0;
+        // The session lets go of the result it collected into: nothing more
+        // arrives for it, though it is completed only at the next start or
+        // at the session's end.
+        StopReceiving(current);
         if (finished != nullptr && m_simIF != nullptr) m_simIF->RefreshGraphSignals(finished);
         m_resultsDoc = nullptr;
         m_currentResult = nullptr;
@@ -615,6 +624,8 @@ void CIPCSrvDoc::OnEndAnalysis() {
         if (m_circuitDoc != nullptr) CircuitFollowUp();
         return;
     }
+    StopReceiving(finished);
+    StopReceiving(current);
     if (finished != nullptr) CountRuns(*finished);
     if (m_simIF != nullptr) m_simIF->EvaluateSignalsAtPoint(m_kind, m_runIndex, rx.pointIndex);
     if (m_circuitDoc != nullptr)
@@ -701,6 +712,7 @@ void CIPCSrvDoc::CompleteInterruptedAnalysis() {
     CSimulationResult* result =
         m_kind != kAnalysisUnknown && m_run != nullptr ? m_run->FindResult(m_kind) : nullptr;
     const bool open = result != nullptr && result->m_hasData == 0;
+    StopReceiving(result);
     // A series the engine delivered as one analysis (all its curves before
     // one end) is complete here: its runs are counted as at an analysis's
     // end, and the counters start again at the first curve for the next
@@ -759,9 +771,42 @@ CChangingString* CIPCSrvDoc::GetLogText(int32_t kind) const {
     return &m_run->GetLog();
 }
 
+void CIPCSrvDoc::MarkReceiving(CSimulationResult& result) {
+    result.SetReceiving(true);
+    for (const LiveLink<CSimulationResult>& held : m_receiving)
+        if (held.Is(&result)) return;
+    std::erase_if(m_receiving,
+                  [](const LiveLink<CSimulationResult>& held) { return held.Get() == nullptr; });
+    m_receiving.emplace_back(&result);
+}
+
+void CIPCSrvDoc::StopReceiving(CSimulationResult* result) {
+    if (result != nullptr) result->SetReceiving(false);
+}
+
+void CIPCSrvDoc::EndReception(bool redraw) {
+    // Taken first: a redraw may reach back into the session.
+    std::vector<LiveLink<CSimulationResult>> marked;
+    marked.swap(m_receiving);
+    std::vector<CSimulationResult*> ended;
+    for (const LiveLink<CSimulationResult>& held : marked) {
+        CSimulationResult* result = held.Get();
+        if (result == nullptr || !result->IsReceiving()) continue;
+        result->SetReceiving(false);
+        ended.push_back(result);
+    }
+    if (!redraw) return;
+    for (const LiveLink<CSimulationResult>& held : marked)
+        if (CSimulationResult* result = held.Get();
+            result != nullptr && std::ranges::find(ended, result) != ended.end())
+            RefreshGraphs(nullptr, result, true);
+}
+
 void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) {
     if (result == nullptr || result->GetDocument() == nullptr) return;
-    const bool complete = result->m_hasData != 0;
+    // Whether the session still fills the result, not whether it ever had
+    // data: a result the session let go of is drawn whole.
+    const bool complete = !result->IsReceiving();
     for (CGraphDoc* graph : result->GetDocument()->GetGraphs()) {
         if (graph == nullptr || graph->GetSimulationResult() != result) continue;
         graph->m_plotsChanged = 1;

@@ -117,7 +117,7 @@ int32_t CGraphDoc::GetPointCount() const {
 
 int32_t CGraphDoc::GetDisplayPointCount() const {
     TSignal* index = GetIndexSignal();
-    const bool arriving = m_simResult != nullptr && m_simResult->m_session1 != 0;
+    const bool arriving = m_simResult != nullptr && m_simResult->IsReceiving();
     if (!arriving) return index != nullptr ? GetPointCount() : -1;
     const int32_t delivered = m_simResult->m_pointCount;
     if (index == nullptr) return delivered < 0 ? -1 : delivered;

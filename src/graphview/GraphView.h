@@ -577,6 +577,10 @@ public:
     int16_t m_picturePercent = 100;
     CPlotControlBar m_plotControlBar;
     int m_scaledForRun = 0;
+    // The user changed the displayed ranges (zoom, magnifier, stretch,
+    // squeeze, scrolling) since the plots were last fitted: a run's refresh
+    // keeps them.
+    bool m_userZoomed = false;
     // The largest absolute data value the extremes scan saw.
     double m_largestAbsValue = 0;
     // Inside the view's own mouse-move handling.
@@ -642,6 +646,9 @@ protected:
     void RefreshBands(bool xOverflow, double oldLeft, double oldRight);
     void DrawNewPointsNow();
     void RepaintNow();
+    // The document's analog result is being received, its rows not read in
+    // one block from the engine's result table.
+    bool ResultsArriving() const;
     void ReadoutFirstValues(bool secondCursor, bool imaginary);
     // The circuit's (else the netlist's) title cut before its first '.'.
     std::string ResultTitleBase() const;

@@ -869,7 +869,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     CSimulationResult* result = doc->GetSimulationResult();
-    const bool running = result != nullptr && result->m_session1 != 0;
+    const bool running = result != nullptr && result->IsReceiving();
     CRect area = GetPlotAreaRect(mode);
     const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
     if (running && doc->m_histogram != 0) return;
@@ -907,7 +907,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
 
     const int savedDC = dc.SaveDC();
     doc->EnsureActivePlot();
-    m_resultsArriving = running && result->m_session2 == 0 ? 1 : 0;
+    m_resultsArriving = ResultsArriving() ? 1 : 0;
     if (m_window != nullptr && mode == kOutputScreen) m_window->SetCursor(GraphCursor::Wait);
     const int visible = doc->CountVisiblePlots();
     if (doc->m_activePlot < 0 && visible >= 2) {

@@ -6,8 +6,6 @@
 #include <limits>
 
 #include "digital/PortChange.h"
-#include "engine/EngineRunState.h"
-#include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphDigitalTrace.h"
 #include "graphview/GraphView.h"
@@ -233,12 +231,9 @@ int CGraphView::PixelToIndex(int pixel, int mode, TSignal* signal) {
 namespace {
 
 // Whether the engine session is still filling the result: its newest point
-// may still wait for some of its values. The analysis's result hint copied
-// into every frequency-domain result says nothing of that.
+// may still wait for some of its values.
 bool BeingReceived(const CSimulationResult* result) {
-    if (result == nullptr || result->m_hasData != 0) return false;
-    const CIPCSrvDoc* session = EngineRun.currentSession;
-    return session != nullptr && session->m_currentResult == result;
+    return result != nullptr && result->IsReceiving();
 }
 
 // The interpolation of the cursor readouts, shared by the two forms.
@@ -630,6 +625,7 @@ void CGraphView::MarkPlotsChanged() {
 void CGraphView::ScaleAllToFit() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || GetDisplayPointCount() < 1) return;
+    m_userZoomed = false;
     FitXScale();
     for (int i = 0; i < doc->GetSignalCount(); ++i) FitYScale(i);
     ComputeYAxisRange();

@@ -144,6 +144,7 @@ void CGraphView::MagnifyAt(unsigned flags, CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     TSignal* index = GetIndexSignal();
     if (doc == nullptr || index == nullptr) return;
+    m_userZoomed = true;
     const double f = (flags & kMouseControl) != 0 ? 1.5 : 2.0 / 3.0;
     const bool logX = doc->m_logX != 0, logY = doc->m_logY != 0;
     const CRect area = GetPlotAreaRect(0);
@@ -313,6 +314,7 @@ void CGraphView::EndDrag(CPoint) {
 void CGraphView::ZoomToRectangle(CRect rect) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    m_userZoomed = true;
     rect.NormalizeRect();
     const CRect area = GetPlotAreaRect(0);
     const double w = area.right - area.left, h = area.top - area.bottom;

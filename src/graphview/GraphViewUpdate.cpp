@@ -56,15 +56,30 @@ void CGraphView::DrawNewPointsNow() {
     m_window->DrawNow([this](DrawContext& dc) { DrawNewPoints(dc, kOutputScreen); });
 }
 
+bool CGraphView::ResultsArriving() const {
+    const CGraphDoc* doc = GetGraphDoc();
+    const CSimulationResult* result = doc != nullptr ? doc->GetSimulationResult() : nullptr;
+    return result != nullptr && result->IsReceiving() && result->m_session2 == 0;
+}
+
 void CGraphView::RefreshAfterNewData() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    // Asked of the result, not left from the last paint: a refresh may come
+    // before the view has painted since the run began.
+    const bool arriving = ResultsArriving();
     const bool automatic = doc->m_autoAxisLimits != 0;
-    if (m_resultsArriving == 0 && automatic) {
+    if (arriving && m_scaledForRun != 0 && m_userZoomed) {
+        // The user's zoom holds while the run goes on: what arrives inside
+        // it is drawn, nothing is refitted.
+        DrawNewPointsNow();
+        return;
+    }
+    if (!arriving && automatic) {
         ScaleAllToFit();
         return;
     }
-    if ((m_resultsArriving == 0 && !automatic) || m_scaledForRun == 0) {
+    if ((!arriving && !automatic) || m_scaledForRun == 0) {
         RecomputeRanges();
         ScaleAllToFit();
         for (TSignal* s : doc->GetSignals())

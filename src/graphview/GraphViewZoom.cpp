@@ -133,6 +133,7 @@ void AfterHorizontal(CGraphView& view, double zoom) {
 void CGraphView::OnStretchX() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    m_userZoomed = true;
     const AxisSpace space{doc->m_logX != 0};
     double left = m_xLeft, right = m_xRight;
     ScaleAroundCentre(space, left, right, 1.0 / 3.0);
@@ -144,6 +145,7 @@ void CGraphView::OnStretchX() {
 void CGraphView::OnSqueezeX() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    m_userZoomed = true;
     const AxisSpace space{doc->m_logX != 0};
     double left = m_xLeft, right = m_xRight;
     ScaleAroundCentre(space, left, right, 0.75);
@@ -186,6 +188,7 @@ void ScaleYRanges(CGraphView& view, CGraphDoc& doc, double factor) {
 void CGraphView::OnStretchY() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    m_userZoomed = true;
     m_zoom.m_yZoom *= 1.5;
     ScaleYRanges(*this, *doc, 0.375);
     ShowVerticalBarForZoom();
@@ -194,6 +197,7 @@ void CGraphView::OnStretchY() {
 void CGraphView::OnSqueezeY() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    m_userZoomed = true;
     ScaleYRanges(*this, *doc, 0.75);
     ShowVerticalBarForZoom();
 }
@@ -224,6 +228,7 @@ int CGraphView::ScrollStep(int code, int thumb, double zoom, bool& absolute) {
 
 void CGraphView::OnHScroll(int code, int thumb) {
     if (code < kLineUp || code > kThumb) return;
+    m_userZoomed = true;
     bool absolute = false;
     const int amount = ScrollStep(code, thumb, m_zoom.m_xZoom, absolute);
     ScrollXBy(amount, !absolute);
@@ -232,6 +237,7 @@ void CGraphView::OnHScroll(int code, int thumb) {
 void CGraphView::OnVScroll(int code, int thumb) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || code < kLineUp || code > kThumb) return;
+    m_userZoomed = true;
     const int active = doc->m_activePlot;
     double zoom = m_zoom.m_yZoom;
     int position = m_zoom.m_yScrollPos;

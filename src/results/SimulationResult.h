@@ -75,6 +75,14 @@ public:
     // colour, visibility and units.
     void EditSignal(int index);
 
+    // ---- the run's state ----
+    // The engine session is still filling the result: set when its analysis
+    // begins, cleared when the analysis or the session ends. A state of the
+    // run, neither archived nor copied: a result read back or copied is
+    // complete, whatever its stored session values say.
+    bool IsReceiving() const { return m_receiving; }
+    void SetReceiving(bool receiving) { m_receiving = receiving; }
+
     // ---- names and titles ----
     std::string GetTitle() const;
     std::string GetTitleText() const;
@@ -194,6 +202,8 @@ public:
     int16_t m_legacy3 = 0;
     int32_t m_copied1 = 0;
     int32_t m_copied2 = 0;
+    // The analysis's result hint, then kept in the files; not the run's
+    // state (IsReceiving is).
     int32_t m_session1 = 0;
     int32_t m_session2 = 0;
     COLORREF m_background = 0xFFFFFF;
@@ -235,6 +245,7 @@ private:
     void ReleaseSignals();
 
     LifeToken m_life;
+    bool m_receiving = false;
     std::vector<TSignal*> m_signals;
     LiveLink<CSimIF> m_simIF;
     int32_t m_kind = 29;

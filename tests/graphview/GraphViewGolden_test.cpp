@@ -254,7 +254,7 @@ TEST(GraphGoldenRoad, StretchThenFitComesBackToThePicture) {
 TEST(GraphGoldenRoad, AStreamedRunDoublesTheXRange) {
     // The session's blocks: rows of the RC response arrive 50 at a time.
     Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 1, nullptr, nullptr));
-    r->m_session1 = 1;
+    r->SetReceiving(true);
     const std::vector<double> times = GoldenTimes();
     int next = 0;
     auto feed = [&](int rows) {

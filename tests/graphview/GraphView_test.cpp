@@ -371,7 +371,7 @@ namespace {
 // A run that delivers rows block by block, as the engine session does.
 struct StreamedRun {
     StreamedRun() : result(new CSimulationResult(3, nullptr, 1, nullptr, nullptr)) {
-        result->m_session1 = 1;
+        result->SetReceiving(true);
     }
     void Feed(int rows, const std::function<double(int)>& value) {
         for (int k = 0; k < rows; ++k, ++next) {

@@ -30,6 +30,14 @@ constexpr int kIntervals = 10;
 constexpr double kLowest = 10.0 * 900 / (900 + 1100);
 constexpr double kHighest = 10.0 * 1100 / (1100 + 900);
 
+// Which Monte Carlo the analysis set-up is asked for: its box and form
+// button, and a spot of the sheet where no part stands.
+struct MonteCarloOf {
+    int box = kMcDcBox;
+    int button = kMcDcButton;
+    CPoint empty{2400, 1600};
+};
+
 class MetaGraphRoad : public WorkbenchRoad {
 public:
     // A new mixed circuit: V1 over R1 and R2 in series, the marker on
@@ -163,10 +171,10 @@ public:
     }
 
     // Analysis Set Up from the circuit's right-button menu: Monte Carlo of
-    // DC Sweep alone, its form filled, and its meta-plot list answered as
-    // asked.
+    // DC Sweep (or the one given) alone, its form filled, and its meta-plot
+    // list answered as asked.
     void SetUpMonteCarlo(Schematic& sheet, const std::vector<std::pair<QString, QString>>& fields,
-                         Prespecify prespecify) {
+                         Prespecify prespecify, const MonteCarloOf& of = {}) {
         // The circuit's window brought forward, as a user clicks it.
         frame->MdiArea()->setActiveSubWindow(
             dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
@@ -176,9 +184,8 @@ public:
             QWidget* setup = QApplication::activeModalWidget();
             if (setup == nullptr) return;
             for (QCheckBox* box : setup->findChildren<QCheckBox*>())
-                if (box->isChecked() && box->objectName() != QString::number(kMcDcBox))
-                    box->click();
-            auto* box = setup->findChild<QCheckBox*>(QString::number(kMcDcBox));
+                if (box->isChecked() && box->objectName() != QString::number(of.box)) box->click();
+            auto* box = setup->findChild<QCheckBox*>(QString::number(of.box));
             if (!box->isChecked()) box->click();
             QTimer::singleShot(0, [&] {
                 QWidget* form = QApplication::activeModalWidget();
@@ -188,11 +195,11 @@ public:
                 form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
                 filled = true;
             });
-            setup->findChild<QPushButton*>(QString::number(kMcDcButton))->click();
+            setup->findChild<QPushButton*>(QString::number(of.button))->click();
             setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
-        sheet.Click({2400, 1600}, Qt::RightButton);
+        sheet.Click(of.empty, Qt::RightButton);
         EXPECT_TRUE(filled) << "the Monte Carlo form did not open";
         if (prespecify == Prespecify::MaxOfTheMarker) {
             EXPECT_TRUE(picked) << "the meta-plot list offered no v(n1)";
@@ -640,6 +647,77 @@ TEST_F(MetaGraphRoad, AHistogramTemplateLeavesAMetaGraphWithoutAMeasureItsRuns) 
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseGraph(graph);
+}
+
+// The RC low-pass example with R1 given a 10 % uniform tolerance, and the
+// Monte Carlo of its AC sweep alone: twenty runs from 10 Hz to 1 MHz at
+// twenty points a decade, a meta graph displayed as a histogram of ten
+// intervals. With Max of the marker's vector pre-specified the meta graph
+// draws the bars that count the twenty runs; with the measure deleted it
+// says how to add a plot. Neither stays white.
+TEST_F(MetaGraphRoad, AnAcMonteCarloHistogramOfTheLowPassIsDrawn) {
+    Start();
+    CktViewWidget* circuit = OpenExample("rc-lowpass.ckt", "mc-ac.ckt");
+    ASSERT_NE(circuit, nullptr) << DescribeWindows(*frame);
+    circuit->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic sheet(*circuit);
+    CPart* r1 = sheet.PartNamed("R1");
+    ASSERT_NE(r1, nullptr);
+    SetTolerance(sheet, *r1, "10", "UNIFORM");
+    const std::vector<std::pair<QString, QString>> fields = {{"2781", QString::number(kRuns)},
+                                                             {"2752", "10"},
+                                                             {"2751", "1Meg"},
+                                                             {"2749", "20"},
+                                                             {"2747", "Decade"},
+                                                             {"2753", "1"},
+                                                             {"2754", "0"},
+                                                             {"2955", "1"},
+                                                             {"2956", "0"},
+                                                             {"2953", "1"},
+                                                             {"2958", QString::number(kIntervals)}};
+    // The Monte Carlo of AC Sweep box and its form's button; the sheet's
+    // empty spot.
+    const MonteCarloOf ac{2167, 2368, {960, 768}};
+    for (const Prespecify measure : {Prespecify::MaxOfTheMarker, Prespecify::DeleteAll}) {
+        const bool withMeasure = measure == Prespecify::MaxOfTheMarker;
+        SCOPED_TRACE(withMeasure ? "Max of v(n1)" : "no measure");
+        SetUpMonteCarlo(sheet, fields, measure, ac);
+        CSimulation* analysis = sheet.Doc().GetSimIF()->GetAnalysis(kAnalysisMcAc);
+        ASSERT_NE(analysis, nullptr);
+        EXPECT_EQ(analysis->m_histogram, 1);
+        EXPECT_EQ(analysis->m_metaGraph, 1);
+        ui.Clear();
+        GraphWidget* graph = RunForMetaGraph(sheet);
+        ASSERT_NE(graph, nullptr);
+        ScreenshotWindow(
+            *frame, withMeasure ? "ac-monte-carlo-histogram" : "ac-monte-carlo-histogram-empty");
+        CGraphView& view = graph->View();
+        CGraphDoc& doc = *view.GetGraphDoc();
+        ASSERT_NE(doc.GetSimulationResult(), nullptr);
+        EXPECT_FALSE(doc.GetSimulationResult()->IsReceiving());
+        EXPECT_EQ(doc.m_histogram, 1);
+        if (withMeasure) {
+            TSignal* plot = doc.FindSignal("max(v(n1))");
+            ASSERT_NE(plot, nullptr);
+            EXPECT_EQ(MeasuredValues(*plot).size(), static_cast<size_t>(kRuns));
+            std::vector<double> counts;
+            for (int k = 0; k < kIntervals && k < plot->GetIndexCount(); ++k)
+                counts.push_back(plot->GetIndexReal(k));
+            EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), kRuns)
+                << ::testing::PrintToString(counts);
+            const RecordingDrawContext dc = Drawing(*graph);
+            EXPECT_EQ(PlotRecords(dc, view, *plot, DrawOp::Rectangle).size(),
+                      static_cast<size_t>(kIntervals))
+                << dc.Dump();
+            EXPECT_TRUE(HasText(DrawnTexts(dc), "max(v(n1))"))
+                << ::testing::PrintToString(DrawnTexts(dc));
+        } else {
+            ExpectNoPlotsOverTheRuns(*graph);
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        CloseGraph(graph);
+    }
 }
 
 }  // namespace

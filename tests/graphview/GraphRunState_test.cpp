@@ -1,0 +1,492 @@
+// A graph that shows a run as the engine session fills it: the result counts
+// as arriving from its analysis's start until its analysis or its session
+// ends, whichever way that ends, and only then is the graph fitted and drawn
+// whole (a histogram drawn at all). Engine transcripts are fed through the
+// session's dispatcher of a circuit; the graph's view paints into
+// recordings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "GraphViewTesting.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "document/CktDoc.h"
+#include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
+#include "engine/SimIF.h"
+#include "engine/ValueRecord.h"
+#include "platform/Archive.h"
+#include "platform/PostedCalls.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "results/SimResParent.h"
+
+namespace runstate_test {
+namespace {
+
+double g_clock = 100.0;
+double Clock() { return g_clock; }
+
+struct Series {
+    const char* engineName;
+    int32_t kind;
+    bool stepped;  // several runs, one after the other, in one analysis
+    bool complex;
+    const char* record;
+};
+
+const Series kSeries[] = {
+    {"TRAN", kAnalysisTran, false, false, "2"},
+    {"PARAM_TRAN", kAnalysisParamTran, true, false, "2"},
+    {"MC_TRAN", kAnalysisMcTran, true, false, "2"},
+    {"AC", kAnalysisAc, false, true, "2"},
+    {"PARAM_AC", kAnalysisParamAc, true, true, "2"},
+    {"MC_AC", kAnalysisMcAc, true, true, "2"},
+    {"DCTRCURVE", kAnalysisDcSweep, false, false, "2"},
+    {"PARAMSWEEP", kAnalysisDcSweep, true, false, "2"},
+    {"MC_DC", kAnalysisMcDc, true, false, "2"},
+    {"NOISEAN", kAnalysisNoise, false, false, "onoise_spectrum"},
+};
+
+constexpr int kPoints = 40;
+
+// The index of point k: times, frequencies by decades, or sweep values.
+double IndexAt(int32_t kind, int k) {
+    switch (kind) {
+        case kAnalysisAc:
+        case kAnalysisParamAc:
+        case kAnalysisMcAc:
+        case kAnalysisNoise:
+            return 10.0 * std::pow(10.0, k / 8.0);
+        case kAnalysisDcSweep:
+        case kAnalysisMcDc:
+            return k * 0.1;
+        default:
+            return k * 1e-3;
+    }
+}
+
+double ValueAt(int k, int run) { return 1.0 + std::sin(k / 5.0) + 0.1 * run; }
+
+// Reading a value fails once armed, as a broken record would.
+class FailingHooks : public EngineSessionHooks {
+public:
+    void StoreValue(CIPCSrvDoc& doc, const ValueRecord& value) override {
+        if (fail) throw std::runtime_error("a broken record");
+        EngineSessionHooks::StoreValue(doc, value);
+    }
+    bool fail = false;
+};
+
+class GraphRunState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineRun = EngineRunState{};
+        EngineRun.liveClock = &Clock;
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+    }
+    void TearDown() override {
+        Unshow();
+        session.reset();
+        calls.RunPending();
+        EngineRun = EngineRunState{};
+    }
+
+    void Start(const Series& s) {
+        series = s;
+        CSimulation* analysis = simIF->GetAnalysis(static_cast<int16_t>(s.kind));
+        ASSERT_NE(analysis, nullptr) << s.engineName;
+        analysis->m_stepped = s.stepped ? 1 : 0;
+        if (s.kind == kAnalysisDcSweep || s.kind == kAnalysisMcDc) {
+            analysis->SetParamByName("name1", "V1");
+            analysis->SetParamByName("start1", "0");
+            analysis->SetParamByName("stop1", "3.9");
+            analysis->SetParamByName("step1", "0.1");
+        }
+        EngineRun.pendingCircuit = circuit.get();
+        EngineRun.deckInCircuit = true;
+        EngineRun.pendingDeck = ">NETLIST\n>ENDNET\n";
+        session = std::make_unique<CIPCSrvDoc>();
+    }
+    void Feed(const std::string& text) {
+        session->IPCSendLine(text);
+        while (calls.RunPending() != 0) {
+        }
+    }
+    std::string Points(int run, int from, int to) const {
+        std::string text;
+        for (int k = from; k < to; ++k) {
+            char index[48];
+            std::snprintf(index, sizeof index, " %.9g", IndexAt(series.kind, k));
+            text += ">DATAB" + std::string(index) + "\n";
+            if (series.complex)
+                AppendValueRecord(text, series.record, ValueAt(k, run), 0.5 * ValueAt(k, run));
+            else
+                AppendValueRecord(text, series.record, ValueAt(k, run));
+            text += ">ENDDATA\n";
+        }
+        return text;
+    }
+    // The analysis begins and the first half of its first run arrives.
+    void BeginHalfway() {
+        Feed(">BEGINANAL_" + std::string(series.engineName) + "\n" + Points(0, 0, kPoints / 2));
+    }
+    // The rest of its runs.
+    void DeliverTheRest() {
+        std::string text = Points(0, kPoints / 2, kPoints);
+        if (series.stepped)
+            for (int run = 1; run < 3; ++run) text += Points(run, 0, kPoints);
+        Feed(text);
+    }
+    CSimulationResult* Result() const {
+        return session != nullptr && session->m_run != nullptr
+                   ? session->m_run->FindResult(series.kind)
+                   : nullptr;
+    }
+
+    // A graph of the result's first vector, among the result's windows, as
+    // a histogram of five intervals or not.
+    void Show(CSimulationResult& result, bool histogram) {
+        TSignal* shown = nullptr;
+        for (TSignal* s : result.GetSignals())
+            if (s != nullptr && !s->IsIndex() && s->GetCount() > 0 && shown == nullptr) shown = s;
+        ASSERT_NE(shown, nullptr);
+        plotName = shown->GetName();
+        // Shown, as the marker's vector of a circuit is.
+        shown->SetShown(1);
+        std::vector<std::string> names;
+        if (TSignal* index = result.GetIndexVector()) names.push_back(index->GetName());
+        names.push_back(plotName);
+        graph = std::make_unique<GraphFixture>(&result, names);
+        graph->doc.m_histogram = histogram ? 1 : 0;
+        graph->doc.m_histogramBins = 5;
+        graph->doc.m_histogramDirty = histogram ? 1 : 0;
+        results = result.GetDocument();
+        ASSERT_NE(results, nullptr);
+        results->AddGraph(&graph->doc);
+        graph->view.PrepareForRun();
+    }
+    void Unshow() {
+        if (graph && results != nullptr) results->RemoveGraph(&graph->doc);
+        graph.reset();
+    }
+    TSignal* Plot() const { return graph->doc.FindSignal(plotName); }
+
+    // What a paint draws of the plot: bars for a histogram, else segments.
+    size_t DrawnOfThePlot(bool histogram) {
+        rightmost = -1;
+        const RecordingDrawContext& dc = graph->window.Paint();
+        const COLORREF color = Plot()->GetColor();
+        // Inside the plot area: the legend's sample stays out.
+        const CRect area = graph->view.GetPlotAreaRect(0);
+        size_t drawn = 0;
+        for (const DrawRecord& r : dc.Drawn()) {
+            if (r.state.pen.color != color || r.state.pen.style == PenStyle::Dot) continue;
+            if (!r.state.clip || r.state.clip->bottom > area.bottom + 1) continue;
+            if (histogram && r.op == DrawOp::Rectangle) ++drawn;
+            if (histogram || (r.op != DrawOp::LineTo && r.op != DrawOp::Polyline)) continue;
+            if (!r.points.empty()) drawn += r.op == DrawOp::LineTo ? 1 : r.points.size() - 1;
+            for (const CPoint& p : r.points) rightmost = std::max(rightmost, p.x);
+        }
+        return drawn;
+    }
+    bool PaintsNothing() {
+        const RecordingDrawContext& dc = graph->window.Paint();
+        return dc.Drawn().empty();
+    }
+
+    // Drawn whole and fitted to what it holds: the histogram's intervals,
+    // else the whole X extent of the run.
+    void ExpectDrawnWholeAndFitted(bool histogram) {
+        SCOPED_TRACE(series.engineName + std::string(histogram ? " histogram" : " line"));
+        CSimulationResult* result = graph->doc.GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_FALSE(result->IsReceiving());
+        ASSERT_NE(Plot(), nullptr) << "the graph lost its plot";
+        const size_t drawn = DrawnOfThePlot(histogram);
+        TSignal* index = graph->doc.GetIndexSignal();
+        ASSERT_NE(index, nullptr);
+        CGraphView& view = graph->view;
+        if (histogram) {
+            EXPECT_EQ(drawn, 5u) << "one bar per interval";
+            ASSERT_EQ(index->GetIndexCount(), 6);
+            EXPECT_NEAR(view.m_xLeft, index->GetIndexReal(0), 1e-9);
+            EXPECT_NEAR(view.m_xRight, index->GetIndexReal(5), 1e-9);
+        } else {
+            const double first = IndexAt(series.kind, 0), last = IndexAt(series.kind, kPoints - 1);
+            // Segments of a pixel or less may join: the curve reaches its
+            // last point.
+            EXPECT_GE(drawn, static_cast<size_t>(kPoints / 2));
+            EXPECT_NEAR(rightmost, view.XToPixel(last, 0), 1);
+            EXPECT_NEAR(view.m_xLeft, first, 1e-6 * std::fabs(last));
+            EXPECT_NEAR(view.m_xRight, last, 1e-6 * std::fabs(last));
+            EXPECT_LE(view.m_yBottom, Plot()->GetMin());
+            EXPECT_GE(view.m_yTop, Plot()->GetMax());
+        }
+    }
+
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    ScriptedUi ui;
+    FailingHooks hooks;
+    ScopedEngineSessionHooks hooksInstalled{hooks};
+    std::unique_ptr<CCktDoc> circuit;
+    CSimIF* simIF = nullptr;
+    std::unique_ptr<CIPCSrvDoc> session;
+    Series series{};
+    std::unique_ptr<GraphFixture> graph;
+    CSimResParent* results = nullptr;
+    std::string plotName;
+    // The right end of what the last paint drew of the plot.
+    int rightmost = -1;
+};
+
+// Every analysis that makes a graph, alone and as a stepped or Monte Carlo
+// series, histogram on and off: arriving while its runs come (a histogram
+// draws nothing then), drawn whole and fitted when its analysis ends, and
+// still so when the session has ended.
+TEST_F(GraphRunState, EveryAnalysisIsDrawnAndFittedWhenItsRunEnds) {
+    for (const Series& s : kSeries) {
+        for (const bool histogram : {false, true}) {
+            SCOPED_TRACE(s.engineName + std::string(histogram ? " histogram" : " line"));
+            SetUp();
+            Start(s);
+            BeginHalfway();
+            CSimulationResult* result = Result();
+            ASSERT_NE(result, nullptr);
+            EXPECT_TRUE(result->IsReceiving());
+            Show(*result, histogram);
+            if (histogram) EXPECT_TRUE(PaintsNothing());
+            DeliverTheRest();
+            EXPECT_TRUE(result->IsReceiving());
+            Feed(">ENDANAL\n");
+            Feed(">ENDSESSION\n");
+            ExpectDrawnWholeAndFitted(histogram);
+            session.reset();
+            calls.RunPending();
+            ExpectDrawnWholeAndFitted(histogram);
+            TearDown();
+        }
+    }
+}
+
+// A run ended before its analysis did, each way a run ends so: the result
+// stops counting as arriving, and its graph is fitted and drawn whole, as a
+// histogram too.
+TEST_F(GraphRunState, ARunEndedMidwayIsDrawnAndFitted) {
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+        bool fitted;  // the session was there to fit the graph
+    };
+    const Ending endings[] = {
+        {"Stop",
+         [this] {
+             session->GetView()->Stop();
+             Feed(">ABORTED 0.0000\n");
+         },
+         true},
+        // The engine gone: its pipes say the session was aborted.
+        {"engine killed", [this] { Feed(">ABORTED 0.0000\n"); }, true},
+        {"reception error",
+         [this] {
+             hooks.fail = true;
+             Feed(Points(0, kPoints - 1, kPoints));
+             hooks.fail = false;
+         },
+         true},
+        {"another run", [this] { session->EndForNewRun(); }, true},
+        {"session closed", [this] { session->OnCloseDocument(); }, true},
+        {"session gone", [this] { session.reset(); }, false},
+    };
+    const Series& ac = kSeries[5];  // the Monte Carlo AC sweep
+    for (const Ending& e : endings) {
+        for (const bool histogram : {false, true}) {
+            SCOPED_TRACE(e.name + std::string(histogram ? " histogram" : " line"));
+            SetUp();
+            Start(ac);
+            BeginHalfway();
+            Ref<CSimulationResult> result(Result());
+            ASSERT_TRUE(result);
+            Show(*result, histogram);
+            Feed(Points(0, kPoints / 2, kPoints));
+            ASSERT_TRUE(result->IsReceiving());
+            e.end();
+            calls.RunPending();
+            EXPECT_FALSE(result->IsReceiving());
+            if (e.fitted) {
+                ExpectDrawnWholeAndFitted(histogram);
+            } else {
+                EXPECT_GT(DrawnOfThePlot(histogram), 0u);
+            }
+            TearDown();
+        }
+    }
+}
+
+// A result written to a file and read back (with its circuit or in a
+// results file of its own) holds the analysis's result hint, 1 for an AC
+// sweep, as its session value: it is complete and its histogram is drawn.
+TEST_F(GraphRunState, AResultReadBackIsCompleteWhateverItsStoredSessionValue) {
+    Start(kSeries[3]);
+    BeginHalfway();
+    DeliverTheRest();
+    Feed(">ENDANAL\n>ENDSESSION\n");
+    CSimulationResult* ran = Result();
+    ASSERT_NE(ran, nullptr);
+    ASSERT_EQ(ran->m_session1, 1) << "the AC sweep's result hint";
+    ASSERT_NE(ran->GetDocument(), nullptr);
+    Archive out;
+    ran->GetDocument()->Serialize(out);
+    Archive in(out.Bytes());
+    CSimResParent file;
+    file.Serialize(in);
+    Ref<CSimulationResult> back(file.GetResult());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_session1, 1);
+    EXPECT_FALSE(back->IsReceiving());
+    back->AttachIndexVector();
+    for (TSignal* s : back->GetSignals())
+        if (s != nullptr) s->SetResult(back.Get()), s->SetShown(1);
+    // A copy of a result being received is complete too.
+    ran->SetReceiving(true);
+    Ref<CSimulationResult> copy(new CSimulationResult(*ran));
+    EXPECT_FALSE(copy->IsReceiving());
+    ran->SetReceiving(false);
+
+    TSignal* plot = nullptr;
+    for (TSignal* s : back->GetSignals())
+        if (s != nullptr && !s->IsIndex() && plot == nullptr) plot = s;
+    ASSERT_NE(plot, nullptr);
+    GraphFixture g(back.Get(), {plot->GetName()});
+    g.doc.m_histogram = 1;
+    g.doc.m_histogramBins = 5;
+    g.doc.m_histogramDirty = 1;
+    g.view.OnInitialUpdate();
+    const RecordingDrawContext& dc = g.window.Paint();
+    const CRect area = g.view.GetPlotAreaRect(0);
+    int bars = 0;
+    for (const DrawRecord& r : dc.Drawn())
+        if (r.op == DrawOp::Rectangle && r.state.pen.color == g.Plot(plot->GetName())->GetColor() &&
+            r.state.clip && r.state.clip->bottom <= area.bottom + 1)
+            ++bars;
+    EXPECT_EQ(bars, 5) << dc.Dump();
+}
+
+// A long transient refreshed as its points come, as the session window's
+// timer refreshes it: the first refresh fits, later ones draw only the new
+// segments while the points stay inside the ranges, and a run that passes
+// the right edge doubles the X range, so the whole graph is repainted a few
+// times only, however many refreshes there are.
+TEST_F(GraphRunState, ARunningTransientDrawsItsNewPointsAndRepaintsRarely) {
+    Start(kSeries[0]);
+    BeginHalfway();
+    CSimulationResult* result = Result();
+    ASSERT_NE(result, nullptr);
+    Show(*result, false);
+    graph->window.Paint();
+    int next = kPoints / 2;
+    const auto refresh = [&] {
+        session->RefreshGraphs(session->m_run, result, false);
+        graph->window.UpdateWindow();
+    };
+    refresh();
+    EXPECT_EQ(graph->view.m_scaledForRun, 1);
+    const int paintsAtStart = graph->window.paints;
+    const int drawnAtStart = graph->window.drawNowCount;
+    constexpr int kRefreshes = 64;
+    constexpr int kBlock = 25;
+    int onlyNew = 0;
+    for (int k = 0; k < kRefreshes; ++k, next += kBlock) {
+        const int paints = graph->window.paints;
+        const int drawn = graph->window.drawNowCount;
+        Feed(Points(0, next, next + kBlock));
+        refresh();
+        if (graph->window.paints == paints && graph->window.drawNowCount == drawn + 1) {
+            ++onlyNew;
+            // The new segments alone, each joining a point to the one before.
+            // (the newest point may wait for the next refresh).
+            EXPECT_NEAR(static_cast<double>(Segments(*graph->window.now).size()), kBlock, 1);
+        }
+    }
+    const int repaints = graph->window.paints - paintsAtStart;
+    // 25 points grow to 1,620: the X range doubles about six times.
+    EXPECT_LE(repaints, 10) << "repainted whole at most refreshes";
+    EXPECT_GE(onlyNew, kRefreshes - 10);
+    EXPECT_GE(graph->window.drawNowCount - drawnAtStart, kRefreshes - 10);
+    EXPECT_GE(graph->view.m_xRight, IndexAt(kAnalysisTran, next - 1));
+
+    Feed(">ENDANAL\n>ENDSESSION\n");
+    EXPECT_FALSE(result->IsReceiving());
+    graph->window.Paint();
+    EXPECT_DOUBLE_EQ(graph->view.m_xLeft, 0.0);
+    EXPECT_NEAR(graph->view.m_xRight, IndexAt(kAnalysisTran, next - 1), 1e-9);
+}
+
+// Zoom to rectangle while the points come: later refreshes keep the zoom
+// (drawing what arrives inside it), however far the run goes past it; the
+// run's end fits the graph to the whole run, and Scale to Fit after a zoom
+// shows the whole run again.
+TEST_F(GraphRunState, AZoomDuringARunHoldsThroughLaterRefreshes) {
+    Start(kSeries[0]);
+    BeginHalfway();
+    CSimulationResult* result = Result();
+    ASSERT_NE(result, nullptr);
+    Show(*result, false);
+    int next = kPoints / 2;
+    const auto refresh = [&] {
+        session->RefreshGraphs(session->m_run, result, false);
+        graph->window.UpdateWindow();
+    };
+    refresh();
+    Feed(Points(0, next, next + 40));
+    next += 40;
+    refresh();
+
+    CGraphView& view = graph->view;
+    const CRect area = view.GetPlotAreaRect(0);
+    view.ZoomToRectangle(CRect(area.left + area.Width() / 8, area.top + area.Height() / 4,
+                               area.left + area.Width() * 3 / 8, area.top + area.Height() * 3 / 4));
+    graph->window.UpdateWindow();
+    const double left = view.m_xLeft, right = view.m_xRight;
+    const double top = view.m_yTop, bottom = view.m_yBottom;
+    ASSERT_GT(left, 0.0);
+    ASSERT_LT(right, IndexAt(kAnalysisTran, next - 1));
+    for (int k = 0; k < 12; ++k, next += 60) {
+        const int drawn = graph->window.drawNowCount;
+        Feed(Points(0, next, next + 60));
+        refresh();
+        EXPECT_EQ(graph->window.drawNowCount, drawn + 1) << k;
+        EXPECT_DOUBLE_EQ(view.m_xLeft, left) << k;
+        EXPECT_DOUBLE_EQ(view.m_xRight, right) << k;
+        EXPECT_DOUBLE_EQ(view.m_yTop, top) << k;
+        EXPECT_DOUBLE_EQ(view.m_yBottom, bottom) << k;
+    }
+
+    Feed(">ENDANAL\n>ENDSESSION\n");
+    graph->window.UpdateWindow();
+    const double last = IndexAt(kAnalysisTran, next - 1);
+    EXPECT_DOUBLE_EQ(view.m_xLeft, 0.0);
+    EXPECT_NEAR(view.m_xRight, last, 1e-9);
+    view.ZoomToRectangle(CRect(area.left + area.Width() / 4, area.top + area.Height() / 4,
+                               area.left + area.Width() / 2, area.top + area.Height() * 3 / 4));
+    ASSERT_LT(view.m_xRight, last);
+    view.ScaleAllToFit();
+    EXPECT_DOUBLE_EQ(view.m_xLeft, 0.0);
+    EXPECT_NEAR(view.m_xRight, last, 1e-9);
+    EXPECT_LE(view.m_yBottom, Plot()->GetMin());
+    EXPECT_GE(view.m_yTop, Plot()->GetMax());
+}
+
+}  // namespace
+}  // namespace runstate_test
