@@ -65,9 +65,9 @@ private:
 void OnRunExternalNetlist(CCktDoc& doc) {
     CSimIF* simIF = doc.GetSimIF();
     if (simIF == nullptr) return;
-    // A run the circuit's own interface has going is asked about when it
-    // starts.
-    const bool elsewhere = CktDocHooks::Get().IsSimulationRunning() || EngineRun.running != 0;
+    // An engine run going, the circuit's own or another's, is asked about
+    // when the run starts.
+    const bool elsewhere = CktDocHooks::Get().IsSimulationRunning() && EngineRun.running == 0;
     if (elsewhere && simIF->m_simRunning == 0) {
         if (ShowMessage(kAnotherRun, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
             return;
@@ -89,7 +89,7 @@ void OnRunExternalNetlist(CCktDoc& doc) {
         if (simIF->m_keepRuns == 0) simIF->DetachRuns();
         if (simIF->m_replaceResults != 0) simIF->CloseResults(1);
     }
-    if (!EngineRun.sessionOpen) {
+    if (EngineRun.running == 0) {
         auto* run = new SimRun(RunStamp(), simIF, 0);
         runs.push_back(run);
         simIF->RestoreGraphsOfRun(run);

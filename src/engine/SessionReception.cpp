@@ -17,6 +17,7 @@
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
@@ -759,7 +760,7 @@ CChangingString* CIPCSrvDoc::GetLogText(int32_t kind) const {
     return &m_run->GetLog();
 }
 
-void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) {
+void CIPCSrvDoc::RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX) {
     if (result == nullptr || result->GetDocument() == nullptr) return;
     const bool complete = result->m_hasData != 0;
     for (CGraphDoc* graph : result->GetDocument()->GetGraphs()) {
@@ -789,4 +790,8 @@ void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) 
             }
         }
     }
+    // The log window follows the run as its graphs do; it takes only the
+    // lines added since the last refresh.
+    if (run != nullptr && run->m_quiet == 0)
+        EngineSessionHooks::Get().ShowLogWindow(*this, run->GetLog(), false);
 }
