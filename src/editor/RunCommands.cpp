@@ -48,6 +48,8 @@ void CktViewHost::StopSession() {
     if (CIPCSrvDoc* doc = view->GetSessionDoc()) {
         doc->AppendOutgoing("\n>STOP\n");
         doc->m_state = CIPCSrvDoc::kStopping;
+        // Stopped as the Stop button stops it: another run may start.
+        doc->RunOver();
     }
     view->m_statusTitle.clear();
     view->UpdateStatusTitle();
