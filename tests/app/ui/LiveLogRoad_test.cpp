@@ -11,7 +11,8 @@ namespace {
 class LiveLogRoad : public LongRunRoad {
 protected:
     // While the circuit's run goes, the window shows that run's log (not
-    // another's) from a refresh on, and takes its new lines at later ones.
+    // another's) from a refresh on, and takes its new lines at later ones
+    // without a copy of the rest.
     void ExpectFollows(CLogView& log, CCktDoc& circuit) {
         CIPCSrvDoc* session = SessionOf(circuit);
         ASSERT_NE(session, nullptr);
@@ -27,6 +28,9 @@ protected:
                 << "no new lines after " << lines;
             EXPECT_TRUE(going());
             EXPECT_TRUE(ShowsPartOf(log, *run));
+            // Read where the run keeps it: a long run's log is not copied
+            // at each refresh.
+            EXPECT_TRUE(log.Text().Borrows());
         }
     }
 };
