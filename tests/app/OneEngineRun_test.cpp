@@ -18,6 +18,7 @@
 #include "EngineRunFixture.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "document/CircuitCommands.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
@@ -250,6 +251,43 @@ TEST_F(OneEngineRun, AnotherCircuitsRunAsksAndTheRunItReplacesEndsAsStopped) {
     TSignal* time = result->GetIndexVector();
     ASSERT_NE(time, nullptr);
     EXPECT_NEAR(time->GetReal(time->GetCount() - 1), 1e-3, 1e-9);
+}
+
+// A run of an external netlist file while another circuit's engine runs:
+// its own question comes once; No leaves the first run going, Yes ends it
+// as a stopped run ends and the file's run goes to its end.
+TEST_F(OneEngineRun, AnExternalNetlistAsksOnceAboutTheRunGoing) {
+    const std::string file = folder + "external.txt";
+    {
+        std::ofstream out(file);
+        out << "rc\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 100n\n.tran 1u 1m\n.end\n";
+    }
+    ASSERT_TRUE(StartLongRun(*circuit));
+    CIPCSrvDoc* first = EngineRun.currentSession;
+    SimRun* firstRun = first->m_run;
+    const pid_t engine = EnginePid();
+
+    ui.Answer(MsgAnswer::No);
+    OnRunExternalNetlist(*other);
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(ui.Texts()[0].rfind(kAnotherRun, 0), 0u) << ui.Texts()[0];
+    EXPECT_EQ(EngineRun.currentSession, first);
+    EXPECT_TRUE(Exists(engine));
+
+    ui.Clear();
+    ui.Answer(MsgAnswer::Yes);
+    ui.AnswerFile(file);
+    OnRunExternalNetlist(*other);
+    EXPECT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(EngineRun.currentSession, first);
+    const std::string log = firstRun->GetLog().ToString();
+    ASSERT_GE(log.size(), std::string(kAborted).size());
+    EXPECT_EQ(log.substr(log.size() - std::string(kAborted).size()), kAborted);
+    ASSERT_TRUE(SessionOver());
+    EXPECT_FALSE(Exists(engine));
+    CSimulationResult* result = other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->m_hasData, 1);
 }
 
 }  // namespace
