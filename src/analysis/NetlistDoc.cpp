@@ -23,12 +23,12 @@
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "editor/CktViewHost.h"
+#include "editor/RunCommands.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
-#include "editor/CktViewHost.h"
-#include "editor/RunCommands.h"
 #include "engine/SimIF.h"
 #include "model/LiveLink.h"
 #include "model/TextUtil.h"
@@ -213,6 +213,11 @@ void CNetlistDoc::Serialize(Archive& ar) {
 // ---- commands ------------------------------------------------------------------------
 
 void CNetlistDoc::RunSimulations() {
+    // One engine run at a time, whichever document started it.
+    if (EngineRun.running != 0) {
+        ShowMessage(kAlreadyRunning);
+        return;
+    }
     m_simIF->m_simRunning = 0;
     // A document without a window runs the text it holds.
     if (GetTextControl() != nullptr) m_text = ViewText();

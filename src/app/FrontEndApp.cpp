@@ -274,7 +274,6 @@ bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     NetlistApp.settings = this;
     m_bAddToProject = true;
     m_bTracePending = false;
-    m_bSimulationRunning = false;
     m_strProgramDir = ProgramFolder() + "/";
 
     LoadSettings();

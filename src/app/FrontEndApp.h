@@ -224,7 +224,6 @@ public:
     bool m_bOpening = false;
     std::string m_strPendingTitle;
     std::string m_strLastOpenedPath;
-    bool m_bSimulationRunning = false;
     bool m_bTracePending = false;
     bool m_bModelTypesBuilt = false;
     // The active view's idle work by its class name ("CCktView",

@@ -11,6 +11,7 @@
 
 #include "app/FrontEndApp.h"
 #include "app/SmallDialogs.h"
+#include "engine/EngineRunState.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/DialogRegistry.h"
@@ -210,7 +211,7 @@ bool Z9FrontEndApp::EditPaths() {
         const std::string sim = Trim(data.simData);
         if (!FolderTakesFiles(sim)) {
             ShowMessage("The simulation path doesn't exist.  Please try again.");
-        } else if (!m_bSimulationRunning) {
+        } else if (EngineRun.running == 0) {
             SimData = WithOneTrailingSlash(sim);
         } else if (WithOneTrailingSlash(sim) != SimData &&
                    ShowMessage("There may be a simulation in progress.  Change simulation data "

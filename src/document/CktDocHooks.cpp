@@ -6,6 +6,7 @@
 #include "digitalmodels/SubcktPropertiesDialog.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "engine/EngineRunState.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ CktDocHooks* CktDocHooks::Install(CktDocHooks* hooks) {
     g_current = hooks != nullptr ? hooks : &g_standInCktDocHooks;
     return previous == &g_standInCktDocHooks ? nullptr : previous;
 }
+
+bool CktDocHooks::IsSimulationRunning() const { return EngineRun.running != 0; }
 
 void CktDocHooks::AddAutosaveEntry(const std::string& path) {
     if (std::find(m_autosaveEntries.begin(), m_autosaveEntries.end(), path) ==

@@ -78,7 +78,7 @@ public:
 
     // ---- the state display ----
     // Whether an engine run of any circuit may be in progress.
-    virtual bool IsSimulationRunning() const { return false; }
+    virtual bool IsSimulationRunning() const;
     // Before the state display's own run: the session's run flag cleared,
     // the replace-results setting of the circuit put aside and cleared.
     virtual void PrepareStateDisplayRun(CCktDoc& doc) {}

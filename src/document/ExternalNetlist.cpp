@@ -13,6 +13,7 @@
 #include "document/CktDocHooks.h"
 #include "engine/EngineRunState.h"
 #include "engine/EngineSessionHooks.h"
+#include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
 #include "model/GeometryRoutines.h"
 #include "model/TextUtil.h"
@@ -65,13 +66,12 @@ private:
 void OnRunExternalNetlist(CCktDoc& doc) {
     CSimIF* simIF = doc.GetSimIF();
     if (simIF == nullptr) return;
-    // A run the circuit's own interface has going is asked about when it
-    // starts.
-    const bool elsewhere = CktDocHooks::Get().IsSimulationRunning() || EngineRun.running != 0;
-    if (elsewhere && simIF->m_simRunning == 0) {
-        if (ShowMessage(kAnotherRun, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
-            return;
-    }
+    // Another circuit's run going is asked about here; the circuit's own
+    // run is asked about when the run starts.
+    const bool elsewhere = CktDocHooks::Get().IsSimulationRunning() && simIF->m_simRunning == 0;
+    if (elsewhere &&
+        ShowMessage(kAnotherRun, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return;
     const std::string path = PromptTextFileName(true);
     if (path.empty()) return;
     // The file is read whole here, once: the deck handed to the engine is
@@ -79,6 +79,8 @@ void OnRunExternalNetlist(CCktDoc& doc) {
     const std::optional<std::string> netlist = ReadFramedNetlist(path);
     if (!netlist) return;
     GlobalErrorFlag = 0;
+    // Run anyway: the going run gives way now, so the start asks no more.
+    if (elsewhere) CIPCSrvDoc::EndSessionsForNewRun();
 
     std::vector<SimRun*>& runs = simIF->GetRunList();
     if (!runs.empty() && runs.back() != nullptr) {
@@ -89,7 +91,7 @@ void OnRunExternalNetlist(CCktDoc& doc) {
         if (simIF->m_keepRuns == 0) simIF->DetachRuns();
         if (simIF->m_replaceResults != 0) simIF->CloseResults(1);
     }
-    if (!EngineRun.sessionOpen) {
+    if (EngineRun.running == 0) {
         auto* run = new SimRun(RunStamp(), simIF, 0);
         runs.push_back(run);
         simIF->RestoreGraphsOfRun(run);

@@ -48,6 +48,8 @@ void CktViewHost::StopSession() {
     if (CIPCSrvDoc* doc = view->GetSessionDoc()) {
         doc->AppendOutgoing("\n>STOP\n");
         doc->m_state = CIPCSrvDoc::kStopping;
+        // Stopped as the Stop button stops it: another run may start.
+        doc->RunOver();
     }
     view->m_statusTitle.clear();
     view->UpdateStatusTitle();
@@ -194,11 +196,7 @@ void CCktView::OnGo() {
     CSimIF* simIF = doc != nullptr ? doc->GetSimIF() : nullptr;
     if (simIF == nullptr) return;
     CktViewHost& host = CktViewHost::Get();
-    // Two runs at once would share the one session slot.
-    if (EngineRun.running != 0) {
-        ShowMessage(kAlreadyRunning);
-        return;
-    }
+    // Go asks nothing here: a run going is asked about as the run starts.
     simIF->m_goRun = 1;
     if (AppSettings* settings = host.Settings()) settings->m_bBatchMode = false;
     host.SaveSettings();
@@ -334,6 +332,12 @@ void CCktView::OnRunNetworkAnalysis() {
     CPart* analyzer = LastNetworkAnalyzer(*doc);
     if (analyzer == nullptr) {
         ShowMessage("You need to place a network analyzer in the circuit first.");
+        return;
+    }
+    // The run going may be a series that reads the AC set-up: Run refuses,
+    // and the set-up is left as it is.
+    if (EngineRun.running != 0) {
+        ShowMessage(kAlreadyRunning);
         return;
     }
     // The series finds the analyzer's ports and borrows the AC set-up.

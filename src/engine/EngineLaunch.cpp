@@ -241,7 +241,9 @@ std::string CSimIF::BuildRunDeck(int16_t runNumber) {
 
 bool CSimIF::PrepareRun(int16_t runNumber) {
     Ui& ui = Ui::Get();
-    if (m_simRunning != 0) {
+    // Any engine run going is asked about, this interface's or another's:
+    // the sessions give way below.
+    if (m_simRunning != 0 || EngineRun.running != 0) {
         const MsgAnswer answer = ui.MessageBox(
             "There may be another run in session.  Only one simulation run at a time is "
             "allowed.\nIf a previous simulation crashed, the follow these instructions to kill "
@@ -387,9 +389,9 @@ void CSimIF::Launch(int16_t runNumber, bool batch) {
             result = LaunchEngine(path, tail, *session);
         }
         if (result > 31) {
+            EngineRun.running = 1;
             if (batch) {
                 session->GetView()->StartSession();
-                EngineRun.running = 1;
                 m_sessionActive = 1;
             }
             return;

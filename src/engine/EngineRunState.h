@@ -69,7 +69,10 @@ struct ReceptionState {
 using LiveClockFn = double (*)();
 
 struct EngineRunState {
-    // A run's files are written or its engine may be running.
+    // An engine run is going, whichever circuit or netlist started it: set
+    // once its engine started (a batch run's once its files are written),
+    // let go when its session is stopped or ends in any way, and clear when
+    // the start failed. Every Run refuses while it is set.
     int32_t running = 0;
     // The batch status poll saw the engine start.
     int32_t batchStarted = 0;
@@ -105,7 +108,6 @@ struct EngineRunState {
 
     // The session document of the run, while it exists.
     CIPCSrvDoc* currentSession = nullptr;
-    bool sessionOpen = false;
 };
 
 inline EngineRunState EngineRun;

@@ -60,8 +60,8 @@ CIPCSrvDoc::~CIPCSrvDoc() {
     if (m_batchProcess) m_batchProcess->Wait(2000);
     // A session that gave way to a newer one leaves the newer one's state.
     if (EngineRun.currentSession == this || EngineRun.currentSession == nullptr) {
+        RunOver();
         EngineRun.currentSession = nullptr;
-        EngineRun.sessionOpen = false;
         // No run is going: the simulation toolbar says so.
         EngineRun.toolbarText[0] = "0";
         EngineRun.toolbarText[1] = "Idle";
@@ -74,7 +74,6 @@ CIPCSrvDoc::~CIPCSrvDoc() {
 }
 
 void CIPCSrvDoc::TakePendingRun() {
-    EngineRun.sessionOpen = true;
     EngineRun.currentSession = this;
     m_circuitDoc = EngineRun.pendingCircuit;
     m_netlistDoc = EngineRun.pendingNetlist;
@@ -174,8 +173,16 @@ void CIPCSrvDoc::Continue() {
 void CIPCSrvDoc::Stop() {
     if (m_state == kStopping || m_state == kFinished) return;
     m_state = kStopping;
+    // Only the end is still read from a stopped engine: the run is over
+    // for every window that asks, and a new one may take its place.
+    RunOver();
     AppendOutgoing("\n>STOP\n");
     DropQueuedPoints();
+}
+
+void CIPCSrvDoc::RunOver() {
+    if (EngineRun.currentSession == this || EngineRun.currentSession == nullptr)
+        EngineRun.running = 0;
 }
 
 void CIPCSrvDoc::DropQueuedPoints() {
@@ -265,8 +272,10 @@ void CIPCSrvDoc::CloseNow() {
     EndReception();
     m_view->UnregisterLive();
     if (m_pipes) m_pipes->Shutdown();
-    if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;
-    EngineRun.sessionOpen = false;
+    if (EngineRun.currentSession == this) {
+        RunOver();
+        EngineRun.currentSession = nullptr;
+    }
     const bool deleteNow = m_deleteWhenClosed;
     CDocument::OnCloseDocument();
     // Not inside the caller's stack: the view that asked may still be
@@ -330,9 +339,9 @@ std::string StripProbeFunction(const std::string& text) {
 void CIPCSrvDoc::EndForNewRun() {
     if (m_closed) return;
     Stop();
-    // What arrived so far stands as the run's result, as after any stop.
-    if (m_kind != kAnalysisUnknown && m_run != nullptr)
-        EngineSessionHooks::Get().CompleteInterrupted(*this);
+    // What arrived so far stands as the run's result, and its log says it
+    // was aborted, as after any stop.
+    m_view->EndAsStopped();
     if (m_simIF != nullptr) m_simIF->m_simRunning = 0;
     m_circuitDoc = nullptr;
     m_netlistDoc = nullptr;

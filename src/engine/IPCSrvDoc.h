@@ -66,6 +66,9 @@ public:
     void Pause();
     void Continue();
     void Stop();
+    // This session's run no longer counts as going (the application's run
+    // flag lets go), unless a newer session holds the flag by now.
+    void RunOver();
 
     // Joins the started engine's pipes to this session: the outgoing text
     // goes to its stdin, its stdout is cut into units and queued, its stderr
@@ -76,9 +79,10 @@ public:
     void AdoptBatchProcess(std::unique_ptr<Process> process);
 
     // A new run takes the engine's place (only one runs at a time): the
-    // engine is told to stop, what arrived completes the open result, and
-    // the session lets go of every document and result and closes at once,
-    // so nothing the engine still sends can reach them.
+    // engine is told to stop and the session ends as a stopped one does
+    // (what arrived completes the open result, the log ends aborted and goes
+    // to its window); then it lets go of every document and result and
+    // closes at once, so nothing the engine still sends can reach them.
     void EndForNewRun();
     // Every session still open gives way so.
     static void EndSessionsForNewRun();
@@ -110,6 +114,8 @@ public:
     void CompleteInterruptedAnalysis();
     // Redraws the windows showing the result; `resetX` fits their X range.
     void RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX);
+    // The graph and table windows of the result, complete or still filling.
+    void RefreshResultWindows(CSimulationResult& result, bool resetX);
     // The result counts as being received until its analysis ends or the
     // session does.
     void MarkReceiving(CSimulationResult& result);

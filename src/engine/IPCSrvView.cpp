@@ -159,7 +159,7 @@ std::string CIPCSrvView::ReceptionFailed(const std::string& what) {
             // Failed again on the way out: the session ends as it stands.
             doc->EndReception(false);
             if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
-            EngineRun.sessionOpen = false;
+            doc->RunOver();
         }
         doc->m_busy = 0;
         m_sessionEnding = false;
@@ -499,7 +499,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     doc->m_kind = kAnalysisUnknown;
     doc->m_inDataBlock = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
-    EngineRun.sessionOpen = false;
+    doc->RunOver();
     if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();
     const bool aborted = StartsWithNoCase(line, ">ABORTED");
     if (doc->m_run != nullptr) {
@@ -510,6 +510,17 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     }
     Timers::Get().KillTimer(*this, kRefreshTimer);
     m_sessionEnding = true;
+}
+
+void CIPCSrvView::EndAsStopped() {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc == nullptr || doc->IsClosed() || doc->m_sessionEnded != 0 || m_sessionEnding) return;
+    const int16_t busy = doc->m_busy;
+    doc->m_busy = 1;
+    EndOfSession(">ABORTED 0.0000");
+    doc->m_busy = busy;
+    m_sessionEnding = false;
+    doc->m_sessionEnded = 1;
 }
 
 void CIPCSrvView::AfterSessionEnded() {

@@ -63,6 +63,9 @@ public:
     ButtonStates GetButtonStates() const;
     void OnPause();
     void OnContinue();
+    // The session ends here as one the engine answered a stop for, unless
+    // it has ended already; it reads nothing more.
+    void EndAsStopped();
     // Also the public Stop other windows call.
     void OnStop();
     void Stop() { OnStop(); }

@@ -19,6 +19,7 @@
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
@@ -802,13 +803,20 @@ void CIPCSrvDoc::EndReception(bool redraw) {
             RefreshGraphs(nullptr, result, true);
 }
 
-void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) {
-    if (result == nullptr || result->GetDocument() == nullptr) return;
+void CIPCSrvDoc::RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX) {
+    if (result != nullptr && result->GetDocument() != nullptr) RefreshResultWindows(*result, resetX);
+    // The log window follows the run as its graphs do; it takes only the
+    // lines added since the last refresh.
+    if (run != nullptr && run->m_quiet == 0)
+        EngineSessionHooks::Get().ShowLogWindow(*this, run->GetLog(), false);
+}
+
+void CIPCSrvDoc::RefreshResultWindows(CSimulationResult& result, bool resetX) {
     // Whether the session still fills the result, not whether it ever had
     // data: a result the session let go of is drawn whole.
-    const bool complete = !result->IsReceiving();
-    for (CGraphDoc* graph : result->GetDocument()->GetGraphs()) {
-        if (graph == nullptr || graph->GetSimulationResult() != result) continue;
+    const bool complete = !result.IsReceiving();
+    for (CGraphDoc* graph : result.GetDocument()->GetGraphs()) {
+        if (graph == nullptr || graph->GetSimulationResult() != &result) continue;
         graph->m_plotsChanged = 1;
         if (resetX) graph->m_rescalePending = 1;
         if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) {

@@ -17,6 +17,7 @@
 #include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
+#include "engine/EngineRunState.h"
 #include "platform/FileVersion.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
@@ -61,9 +62,10 @@ TEST_F(FrontEndAppTest, HeadlessStartWithoutADatabaseAndACleanExit) {
     for (size_t i = 0; i < 15; ++i) EXPECT_EQ(order[i]->GetResourceId(), ids[i]);
 
     // Shutting down asks nothing, even with a run marked as going on.
-    app->m_bSimulationRunning = true;
+    EngineRun.running = 1;
     ui.Clear();
     EXPECT_EQ(app->ExitInstance(), 0);
+    EngineRun.running = 0;
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(Profile::Application().GetProfileString("Z9Irure4", "Show Grid"), "1");
 }

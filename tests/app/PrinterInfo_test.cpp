@@ -12,6 +12,7 @@
 #include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
 #include "app/SmallDialogs.h"
+#include "engine/EngineRunState.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -297,7 +298,7 @@ TEST_F(PrinterTest, SetPathsProbesTheSimulationFolderWithoutLeavingAnything) {
         SCOPED_TRACE(c.typed);
         ui.Clear();
         app->SimData = "/before/";
-        app->m_bSimulationRunning = c.running;
+        EngineRun.running = c.running ? 1 : 0;
         if (c.answer) ui.Answer(*c.answer);
         ScopedDialogHandler<CPathSettingsDlgData> dialog([&](CPathSettingsDlgData& data) {
             EXPECT_EQ(data.simData, "/before/");
@@ -315,7 +316,7 @@ TEST_F(PrinterTest, SetPathsProbesTheSimulationFolderWithoutLeavingAnything) {
         EXPECT_EQ(Listing(sim), std::vector<std::string>{"temp.txt"});
         EXPECT_EQ(ReadBytes((sim / "temp.txt").string()), "kept");
     }
-    app->m_bSimulationRunning = false;
+    EngineRun.running = 0;
 }
 
 TEST_F(PrinterTest, SetPathsReloadsTheCategoriesEvenWhenCancelled) {

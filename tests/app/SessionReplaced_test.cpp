@@ -15,6 +15,7 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
 #include "platform/Process.h"
+#include "results/Signal.h"
 #include "results/SimulationResult.h"
 
 namespace {

@@ -117,14 +117,19 @@ TEST(RunCommands, TheEngineKindDecidesBetweenASeriesAndOneRun) {
     }
 }
 
-TEST(RunCommands, RunAndGoRefuseWhileARunIsActive) {
+// Run refuses while an engine run goes; Go asks nothing itself and starts
+// its run (the start asks about the run going).
+TEST(RunCommands, RunRefusesWhileARunIsActiveAndGoStartsItsRun) {
     ModeCircuit c(1);
+    c.doc.GetSimIF()->SetTranSelected(true);
     EngineRun.running = 1;
     ScriptedUi ui;
     c.on.view.OnCommand(40102);
-    c.on.view.OnCommand(40222);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kAlreadyRunning, kAlreadyRunning}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kAlreadyRunning}));
     EXPECT_TRUE(c.host.runs.empty());
+    c.on.view.OnCommand(40222);
+    EXPECT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(c.host.runs, std::vector<std::string>{"interactive -1"});
 }
 
 TEST(RunCommands, GoSwitchesToInteractiveForGood) {
@@ -181,6 +186,27 @@ TEST(RunCommands, AnAnalyzerWithoutCircuitryAtItsPortsIsReported) {
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_EQ(ui.Texts()[0].rfind("You need to attach circuitry", 0), 0u);
     EXPECT_EQ(NetworkAnalysis.portCount, 0);
+    EXPECT_TRUE(c.host.runs.empty());
+}
+
+// A network analysis asked for while a run goes borrows nothing: the run
+// going may read the AC set-up.
+TEST(RunCommands, ANetworkAnalysisWhileARunGoesLeavesTheAcSetUp) {
+    ModeCircuit c(1);
+    auto* part = new AnalyzerPart;
+    part->SetDocument(&c.doc);
+    part->AddToList(c.doc.GetParts());
+    part->AddRef();
+    CSimIF& simIF = *c.doc.GetSimIF();
+    simIF.m_replaceResults = 1;
+    const bool acSelected = simIF.IsAcSelected();
+    EngineRun.running = 1;
+    ScriptedUi ui;
+    c.on.view.OnCommand(40446);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kAlreadyRunning});
+    EXPECT_EQ(NetworkAnalysis.seriesActive, 0);
+    EXPECT_EQ(simIF.m_replaceResults, 1);
+    EXPECT_EQ(simIF.IsAcSelected(), acSelected);
     EXPECT_TRUE(c.host.runs.empty());
 }
 

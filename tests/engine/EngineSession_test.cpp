@@ -743,7 +743,7 @@ TEST_F(EngineSessionTest, AnErrorWhileReadingEndsTheSessionCleanly) {
         EXPECT_TRUE(PumpUntil([&] { return !std::filesystem::exists(proc); }, 10000));
     }
     EXPECT_EQ(simIF.m_simRunning, 0);
-    EXPECT_FALSE(EngineRun.sessionOpen);
+    EXPECT_EQ(EngineRun.running, 0);
     ASSERT_EQ(failing.analyses.size(), 1u);
     EXPECT_TRUE(failing.analyses[0].interrupted);
     EXPECT_EQ(failing.analyses[0].points.size(), 501u);

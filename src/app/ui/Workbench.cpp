@@ -13,6 +13,7 @@
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/CktViewWindow.h"
+#include "engine/EngineRunState.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/ui/PartsBars.h"
 #include "platform/DocTemplate.h"
@@ -35,7 +36,7 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
             return ShowPageInTextWindow(page);
         };
         m_frame->m_fillCloseRequest = [this](CloseRequest& request) {
-            request.simulationRunning = m_app.m_bSimulationRunning;
+            request.simulationRunning = EngineRun.running != 0;
         };
         return m_frame.get();
     });

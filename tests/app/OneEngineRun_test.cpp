@@ -1,0 +1,293 @@
+// One engine run at a time for the whole application: the run flag holds
+// from the engine's start until its session is stopped or ends in any way,
+// and is clear when the start fails. A run started while another circuit's
+// engine runs is asked about first; the session it replaces ends as a
+// stopped one does.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineRunFixture.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "document/CircuitCommands.h"
+#include "engine/EnginePipes.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
+#include "platform/Process.h"
+#include "results/Signal.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+constexpr const char* kAnotherRun = "There may be another run in session.";
+constexpr const char* kAborted = "\r\n>ABORTED 0.0000";
+
+// The processes `parent` started that are not yet collected.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return children;
+    while (dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The name in parentheses may hold blanks: the state and the parent
+        // follow it.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parentOf = 0;
+        rest >> state >> parentOf;
+        if (parentOf == parent) children.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    closedir(proc);
+    return children;
+}
+
+// An RC low-pass driven by a sine, written by hand instead of drawn; the
+// reading of its values fails past a given point when asked to.
+class LowPassDeck : public EngineSessionHooks {
+public:
+    std::string BuildRunDeck(CSimIF& simIF, int16_t run) override {
+        return ">NETLIST\nRC low-pass\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 100n\n" +
+               simIF.BuildAnalysisLines(run) + ".end\n>ENDNET\n";
+    }
+    void StoreValue(CIPCSrvDoc& doc, const ValueRecord& value) override {
+        if (failAfter >= 0 && ++stored > failAfter) throw std::runtime_error("no room");
+        EngineSessionHooks::StoreValue(doc, value);
+    }
+    int failAfter = -1;
+    int stored = 0;
+};
+
+class OneEngineRun : public EngineRunTest {
+protected:
+    void SetUp() override {
+        EngineRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        circuit = std::make_unique<CCktDoc>();
+        other = std::make_unique<CCktDoc>();
+        for (CCktDoc* doc : {circuit.get(), other.get()}) doc->GetSimIF()->SetTranSelected(true);
+    }
+    void TearDown() override {
+        calls.RunPending();
+        other.reset();
+        EngineRunTest::TearDown();
+    }
+    static void SetTransient(CCktDoc& doc, const char* stop, const char* ceiling) {
+        CSimulation* tran = doc.GetSimIF()->GetAnalysis(kAnalysisTran);
+        ASSERT_TRUE(tran->SetParamByName("tstop", stop));
+        ASSERT_TRUE(tran->SetParamByName("tmax", ceiling));
+    }
+    // A transient of hours started in the circuit, once its points come.
+    bool StartLongRun(CCktDoc& doc) {
+        SetTransient(doc, "10", "1n");
+        doc.GetSimIF()->RunInteractive(0);
+        return PumpUntil([&] {
+            CIPCSrvDoc* session = EngineRun.currentSession;
+            CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
+            return result != nullptr && result->GetPointCount() > 20;
+        });
+    }
+    static pid_t EnginePid() {
+        CIPCSrvDoc* session = EngineRun.currentSession;
+        if (session == nullptr || session->GetPipes() == nullptr) return -1;
+        return session->GetPipes()->GetProcess().GetPid();
+    }
+    static bool Exists(pid_t pid) {
+        return std::filesystem::exists("/proc/" + std::to_string(pid));
+    }
+    bool SessionOver() {
+        return PumpUntil(
+            [&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; }, 60000);
+    }
+
+    LowPassDeck deck;
+    ScopedEngineSessionHooks deckInstalled{deck};
+    std::unique_ptr<CCktDoc> other;
+};
+
+TEST_F(OneEngineRun, AShortRunHoldsTheFlagFromItsStartToItsEnd) {
+    SetTransient(*circuit, "1m", "1u");
+    circuit->GetSimIF()->RunInteractive(0);
+    ASSERT_NE(EngineRun.currentSession, nullptr);
+    EXPECT_EQ(EngineRun.running, 1) << "an interactive run's engine started";
+    ASSERT_TRUE(SessionOver());
+    EXPECT_EQ(EngineRun.running, 0);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+TEST_F(OneEngineRun, AFailedStartLeavesTheFlagClear) {
+    environment.SetEnginePath(folder + "no such engine", false);
+    for (int i = 0; i < 2; ++i) ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok).CancelFile();
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
+    circuit->GetSimIF()->RunInteractive(0);
+    EXPECT_EQ(EngineRun.running, 0);
+    EXPECT_EQ(EngineRun.currentSession, nullptr);
+}
+
+// Each way a long run's session ends lets the flag go while the engine
+// goes, and the next run starts without a question.
+enum class End { Stop, EngineKilled, ReceptionError, Closed };
+
+struct EndCase {
+    const char* name;
+    End end;
+};
+
+const EndCase kEnds[] = {
+    {"Stop", End::Stop},
+    {"EngineKilled", End::EngineKilled},
+    {"ReceptionError", End::ReceptionError},
+    {"Closed", End::Closed},
+};
+
+class EachEnd : public OneEngineRun, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
+    ASSERT_TRUE(StartLongRun(*circuit));
+    EXPECT_EQ(EngineRun.running, 1);
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    ASSERT_NE(session, nullptr);
+    const pid_t engine = EnginePid();
+    ASSERT_GT(engine, 0);
+    switch (GetParam().end) {
+        case End::Stop:
+            session->GetView()->Stop();
+            break;
+        case End::EngineKilled: {
+            // The process the engine simulates in.
+            const std::vector<pid_t> workers = ChildrenOf(engine);
+            ASSERT_EQ(workers.size(), 1u);
+            ASSERT_EQ(::kill(workers.front(), SIGKILL), 0);
+            break;
+        }
+        case End::ReceptionError:
+            // The next value the session reads cannot be kept.
+            deck.failAfter = 0;
+            break;
+        case End::Closed:
+            ui.Answer(MsgAnswer::Yes);
+            session->OnFileClose();
+            break;
+    }
+    ASSERT_TRUE(SessionOver());
+    EXPECT_EQ(EngineRun.running, 0);
+    EXPECT_EQ(circuit->GetSimIF()->m_simRunning, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }, 10000));
+    deck.failAfter = -1;
+
+    ui.Clear();
+    SetTransient(*other, "1m", "1u");
+    other->GetSimIF()->RunInteractive(0);
+    EXPECT_EQ(EngineRun.running, 1);
+    ASSERT_TRUE(SessionOver());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CSimulationResult* result = other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->m_hasData, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EachEnd, ::testing::ValuesIn(kEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another circuit's run started while the first engine runs (Go asks
+// nothing before): the question comes. No leaves the first run going;
+// Yes ends it as a stopped run ends, its log closed by the abort line and
+// what arrived kept as its complete result, and the new run goes to its end.
+TEST_F(OneEngineRun, AnotherCircuitsRunAsksAndTheRunItReplacesEndsAsStopped) {
+    ASSERT_TRUE(StartLongRun(*circuit));
+    CIPCSrvDoc* first = EngineRun.currentSession;
+    SimRun* firstRun = first->m_run;
+    ASSERT_NE(firstRun, nullptr);
+    const pid_t engine = EnginePid();
+    SetTransient(*other, "1m", "1u");
+
+    ui.Answer(MsgAnswer::No);
+    other->GetSimIF()->RunInteractive(0);
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(ui.Texts()[0].rfind(kAnotherRun, 0), 0u) << ui.Texts()[0];
+    EXPECT_EQ(EngineRun.currentSession, first);
+    EXPECT_EQ(EnginePid(), engine);
+    EXPECT_EQ(EngineRun.running, 1);
+    EXPECT_TRUE(other->GetSimIF()->GetRunList().empty()) << "No starts nothing";
+    CSimulationResult* going = firstRun->FindResult(kAnalysisTran);
+    ASSERT_NE(going, nullptr);
+    const int32_t before = going->GetPointCount();
+    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > before + 20; }, 30000));
+
+    ui.Clear();
+    ui.Answer(MsgAnswer::Yes);
+    other->GetSimIF()->RunInteractive(0);
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(EngineRun.currentSession, first);
+    const std::string log = firstRun->GetLog().ToString();
+    ASSERT_GE(log.size(), std::string(kAborted).size());
+    EXPECT_EQ(log.substr(log.size() - std::string(kAborted).size()), kAborted)
+        << log.substr(log.size() - std::min<size_t>(200, log.size()));
+    EXPECT_EQ(circuit->GetSimIF()->m_simRunning, 0);
+    EXPECT_EQ(going->m_hasData, 1) << "what arrived stands as the result";
+    EXPECT_GT(going->GetPointCount(), before);
+
+    ASSERT_TRUE(SessionOver());
+    EXPECT_FALSE(Exists(engine)) << "the first engine is left behind";
+    EXPECT_EQ(EngineRun.running, 0);
+    CSimulationResult* result = other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->m_hasData, 1);
+    TSignal* time = result->GetIndexVector();
+    ASSERT_NE(time, nullptr);
+    EXPECT_NEAR(time->GetReal(time->GetCount() - 1), 1e-3, 1e-9);
+}
+
+// A run of an external netlist file while another circuit's engine runs:
+// its own question comes once; No leaves the first run going, Yes ends it
+// as a stopped run ends and the file's run goes to its end.
+TEST_F(OneEngineRun, AnExternalNetlistAsksOnceAboutTheRunGoing) {
+    const std::string file = folder + "external.txt";
+    {
+        std::ofstream out(file);
+        out << "rc\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 100n\n.tran 1u 1m\n.end\n";
+    }
+    ASSERT_TRUE(StartLongRun(*circuit));
+    CIPCSrvDoc* first = EngineRun.currentSession;
+    SimRun* firstRun = first->m_run;
+    const pid_t engine = EnginePid();
+
+    ui.Answer(MsgAnswer::No);
+    OnRunExternalNetlist(*other);
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(ui.Texts()[0].rfind(kAnotherRun, 0), 0u) << ui.Texts()[0];
+    EXPECT_EQ(EngineRun.currentSession, first);
+    EXPECT_TRUE(Exists(engine));
+
+    ui.Clear();
+    ui.Answer(MsgAnswer::Yes);
+    ui.AnswerFile(file);
+    OnRunExternalNetlist(*other);
+    EXPECT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(EngineRun.currentSession, first);
+    const std::string log = firstRun->GetLog().ToString();
+    ASSERT_GE(log.size(), std::string(kAborted).size());
+    EXPECT_EQ(log.substr(log.size() - std::string(kAborted).size()), kAborted);
+    ASSERT_TRUE(SessionOver());
+    EXPECT_FALSE(Exists(engine));
+    CSimulationResult* result = other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->m_hasData, 1);
+}
+
+}  // namespace
