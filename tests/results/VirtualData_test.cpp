@@ -49,7 +49,10 @@ TEST(CDoubleArray, GrowthRule) {
 struct GrowthCount {
     int64_t carried = 0;
     int growths = 0;
-    void Before(const CDoubleArray& a) { m_capacity = a.GetCapacity(), m_size = a.GetSize(); }
+    void Before(const CDoubleArray& a) {
+        m_capacity = a.GetCapacity();
+        m_size = a.GetSize();
+    }
     void After(const CDoubleArray& a) {
         if (a.GetCapacity() == m_capacity) return;
         carried += m_size;
