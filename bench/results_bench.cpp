@@ -1,7 +1,9 @@
 // Result vectors growing one point at a time as engine data arrives, and a
 // calculator tree evaluated over them; the peer is a plain std::vector.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <vector>
 
 #include "results/ElementFunctions.h"
@@ -19,6 +21,41 @@ void BM_ResultVectorAppend(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ResultVectorAppend)->Arg(10000)->Arg(100000);
+
+double ResidentBytesNow() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+// A run's signal as its points arrive: written by index, one point at a
+// time, to 40 M points. carried_per_point: elements moved to new storage by
+// the growths, per point (goal: about 2 at most); resident_per_point: the
+// memory the vector takes per point at its end (8 bytes are its values).
+void BM_ResultVectorGrowByIndex(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    double carried = 0, resident = 0;
+    for (auto _ : state) {
+        const double before = ResidentBytesNow();
+        Ref<CVirtualData> v(new CRealVector);
+        auto* vector = static_cast<CComplexVector*>(v.Get());
+        int32_t capacity = 0;
+        carried = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            v->SetRealAtGrow(i, i);
+            const int32_t now = vector->GetRealArray()->GetCapacity();
+            if (now != capacity && capacity != 0) carried += i;
+            capacity = now;
+        }
+        resident = ResidentBytesNow() - before;
+        benchmark::DoNotOptimize(v->GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["carried_per_point"] = carried / n;
+    state.counters["resident_per_point"] = resident / n;
+}
+BENCHMARK(BM_ResultVectorGrowByIndex)->Arg(40000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StdVectorAppend(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));

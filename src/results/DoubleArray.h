@@ -3,6 +3,7 @@
 // a result vector. Vectors that are copies of one another share their
 // arrays, so a write through one is seen through all.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Archive.h"
@@ -30,8 +31,10 @@ public:
     void SetAtGrow(int32_t index, double value);
     // A step other than -1 replaces the stored one. Size 0 frees the storage;
     // the first allocation takes exactly the count asked for; growing past
-    // the capacity adds the step, or exactly what is needed when that is
-    // short. New elements are 0.0; shrinking keeps the capacity.
+    // the capacity adds the step (a long array doubles), or exactly what is
+    // needed when that is short. New elements are 0.0; shrinking keeps the
+    // capacity. Capacity beyond the elements holds no values and is never
+    // written.
     void SetSize(int32_t count, int32_t growBy = -1);
     void RemoveAll() { SetSize(0, -1); }
     // The elements in one block, for loops over whole vectors; null when
@@ -41,8 +44,23 @@ public:
 
     void Serialize(Archive& ar) override;
 
+    // From this capacity on, growth doubles the capacity whatever the step:
+    // the elements of a long vector grown point by point are then carried
+    // to new storage twice at most on average instead of eight times.
+    static constexpr int32_t kDoublingCapacity = 8192;
+
 private:
-    std::unique_ptr<double[]> m_data;
+    struct FreeStorage {
+        void operator()(double* p) const { std::free(p); }
+    };
+    // The capacity past the needed count that growing to it takes.
+    int32_t GrownCapacity(int32_t count) const;
+    // Moves the elements to storage of the given capacity; what lies beyond
+    // them is left unwritten, so the pages of unused capacity stay
+    // untouched.
+    void Reallocate(int32_t capacity);
+
+    std::unique_ptr<double, FreeStorage> m_data;
     int32_t m_capacity = 0;
     int32_t m_growBy = 0;
     int32_t m_size = 0;

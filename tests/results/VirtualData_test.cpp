@@ -33,22 +33,90 @@ TEST(CDoubleArray, GrowthRule) {
         EXPECT_EQ(a.GetSize(), c.size);
         EXPECT_EQ(a.GetCapacity(), c.capacity) << c.size;
     }
+    // A long array doubles, whatever its step.
     CDoubleArray big;
-    big.SetSize(20000);
+    big.SetSize(20000, 1000);
     big.SetSize(20001);
-    EXPECT_EQ(big.GetCapacity(), 22500);  // an eighth, not the 1024 of the step
-    // A vector grown one element at a time past a million is copied a few
-    // dozen times, not once per fixed step.
-    CDoubleArray grown;
-    grown.SetSize(1000, 300);
+    EXPECT_EQ(big.GetCapacity(), 40000);
+    CDoubleArray edge;
+    edge.SetSize(CDoubleArray::kDoublingCapacity - 1);
+    edge.SetSize(CDoubleArray::kDoublingCapacity);
+    EXPECT_EQ(edge.GetCapacity(), CDoubleArray::kDoublingCapacity - 1 + 1023);  // the step
+}
+
+// Elements carried to new storage by the growths of an array written point
+// by point as a run's results are: a growth carries every element in use.
+struct GrowthCount {
+    int64_t carried = 0;
     int growths = 0;
-    for (int32_t n = 1000; n < 1000000; ++n) {
-        const int32_t before = grown.GetCapacity();
-        grown.SetAtGrow(n, 1.0);
-        growths += grown.GetCapacity() != before ? 1 : 0;
+    void Before(const CDoubleArray& a) {
+        m_capacity = a.GetCapacity();
+        m_size = a.GetSize();
     }
-    EXPECT_LT(growths, 100);
-    EXPECT_EQ(grown.GetAt(999999), 1.0);
+    void After(const CDoubleArray& a) {
+        if (a.GetCapacity() == m_capacity) return;
+        carried += m_size;
+        ++growths;
+    }
+
+private:
+    int32_t m_capacity = 0;
+    int32_t m_size = 0;
+};
+
+TEST(CDoubleArray, LongGrowthCarriesEachPointAboutTwiceAtMost) {
+    // Both ways a result's vectors grow: by index (a run's points) and by
+    // appending, each with the steps its writes tune.
+    for (const bool byIndex : {true, false}) {
+        CRealVector v;
+        GrowthCount count;
+        const int32_t points = 3000000;
+        for (int32_t i = 0; i < points; ++i) {
+            if (CDoubleArray* a = v.GetRealArray()) count.Before(*a);
+            byIndex ? v.SetRealAtGrow(i * 0.5, i) : v.AppendReal(i * 0.5);
+            count.After(*v.GetRealArray());
+            // Sampled checks of the array read back as written so far.
+            if ((i & 0x3FFFF) == 0) {
+                ASSERT_EQ(v.GetReal(i / 2), (i / 2) * 0.5) << i;
+                ASSERT_EQ(v.GetCount(), i + 1);
+            }
+        }
+        for (int32_t i = 0; i < points; ++i) ASSERT_EQ(v.GetReal(i), i * 0.5) << i;
+        EXPECT_LE(double(count.carried) / points, 2.1) << byIndex;
+        EXPECT_LT(count.growths, 100) << byIndex;
+    }
+}
+
+TEST(CDoubleArray, ElementsAddedByGrowingReadZero) {
+    // Sizes on either side of the doubling, so that new storage, kept
+    // capacity and storage left by a shrink are all read.
+    for (const int32_t size : {50, 5000, 2000000}) {
+        CDoubleArray a;
+        // Written with gaps: the skipped elements were added by growing.
+        for (int32_t i = 0; i < size; i += 3) a.SetAtGrow(i, 1.0 + i);
+        ASSERT_EQ(a.GetSize(), size - (size - 1) % 3);
+        for (int32_t i = 0; i < a.GetSize(); ++i)
+            ASSERT_EQ(a.GetAt(i), i % 3 == 0 ? 1.0 + i : 0.0) << size << " at " << i;
+        // Growing into the kept capacity.
+        const int32_t kept = a.GetCapacity();
+        const int32_t grown = a.GetSize();
+        a.SetSize(kept);
+        for (int32_t i = grown; i < kept; ++i) ASSERT_EQ(a.GetAt(i), 0.0) << size << " at " << i;
+        // Shrunk to a half and grown back: the dropped elements come back 0.0.
+        a.SetSize(grown / 2);
+        EXPECT_EQ(a.GetCapacity(), kept);
+        a.SetSize(grown);
+        for (int32_t i = 0; i < grown; ++i)
+            ASSERT_EQ(a.GetAt(i), i < grown / 2 && i % 3 == 0 ? 1.0 + i : 0.0)
+                << size << " at " << i;
+        // Past the capacity with a single write far out.
+        a.SetAtGrow(kept + 10, 5.0);
+        for (int32_t i = grown; i < kept + 10; ++i)
+            ASSERT_EQ(a.GetAt(i), 0.0) << size << " at " << i;
+        EXPECT_EQ(a.GetAt(kept + 10), 5.0);
+        EXPECT_EQ(a.GetAt(1), 0.0);
+        EXPECT_EQ(a.GetAt(0), 1.0);
+    }
 }
 
 TEST(CDoubleArray, GrowingKeepsValuesAndZeroesNewElements) {
@@ -396,6 +464,36 @@ TEST(ValueRecords, LongArrayUsesTheWideCount) {
     Ref<CRealVector> back = Load<CRealVector>(bytes);
     EXPECT_EQ(back->GetCount(), 0xFFFF);
     EXPECT_EQ(back->GetReal(0xFFFE), 3.0);
+}
+
+TEST(ValueRecords, GrownArrayStoresItsElementsOnly) {
+    // Vectors grown point by point keep spare capacity; a shrink keeps it
+    // too. The record holds the elements in use, nothing of the rest.
+    struct Case {
+        int32_t written;
+        int32_t kept;  // the size after a shrink (the written count when none)
+    };
+    const Case cases[] = {{20, 20}, {70000, 70000}, {70000, 65534}, {300000, 1}};
+    for (const Case& c : cases) {
+        CRealVector v;
+        for (int32_t i = 0; i < c.written; ++i) v.SetRealAtGrow(1.0 / (i + 1), i);
+        v.GetRealArray()->SetSize(c.kept);
+        ASSERT_GT(v.GetRealArray()->GetCapacity(), c.kept) << c.written;
+        RecordBytes expected = RecordBytes().Vector("CRealVector", 0, true, false);
+        if (c.kept < 0xFFFF) {
+            expected.Array(static_cast<uint16_t>(c.kept));
+        } else {
+            expected.Array(0xFFFF).Long(c.kept);
+        }
+        for (int32_t i = 0; i < c.kept; ++i) expected.Double(1.0 / (i + 1));
+        const std::vector<uint8_t> bytes = Store(v);
+        EXPECT_EQ(bytes, expected.Bytes()) << c.written << " " << c.kept;
+        // Loaded and stored again: the same bytes.
+        Ref<CRealVector> back = Load<CRealVector>(bytes);
+        EXPECT_EQ(back->GetCount(), c.kept);
+        back->HasImaginary();  // a loaded real vector is complex until asked
+        EXPECT_EQ(Store(*back), bytes) << c.written << " " << c.kept;
+    }
 }
 
 TEST(ValueRecords, LoadedRealVectorIsComplexUntilAsked) {
