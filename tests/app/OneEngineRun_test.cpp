@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcesses.h"
 #include "EngineRunFixture.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
@@ -31,31 +32,6 @@ namespace {
 
 constexpr const char* kAnotherRun = "There may be another run in session.";
 constexpr const char* kAborted = "\r\n>ABORTED 0.0000";
-
-// The processes `parent` started that are not yet collected.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-    std::vector<pid_t> children;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return children;
-    while (dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        std::ifstream stat("/proc/" + name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // The name in parentheses may hold blanks: the state and the parent
-        // follow it.
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        pid_t parentOf = 0;
-        rest >> state >> parentOf;
-        if (parentOf == parent) children.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    closedir(proc);
-    return children;
-}
 
 // An RC low-pass driven by a sine, written by hand instead of drawn; the
 // reading of its values fails past a given point when asked to.
@@ -170,7 +146,7 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
             break;
         case End::EngineKilled: {
             // The process the engine simulates in.
-            const std::vector<pid_t> workers = ChildrenOf(engine);
+            const std::vector<pid_t> workers = ChildProcesses(engine);
             ASSERT_EQ(workers.size(), 1u);
             ASSERT_EQ(::kill(workers.front(), SIGKILL), 0);
             break;

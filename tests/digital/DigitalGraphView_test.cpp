@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "PaintingClipboard.h"
 #include "app/CommandIds.h"
 #include "app/FrameBars.h"
 #include "app/FrontEndApp.h"
@@ -422,22 +423,7 @@ TEST(DigitalGraphView, ThePictureIsWhiteWithoutCursorAndLeavesTheColours) {
 // The copy's raster is painted with the drawing of its SVG: the names and
 // labels the SVG holds, at the same places both times it is painted.
 TEST(DigitalGraphView, TheCopysRasterIsPaintedAsItsSvgIsDrawn) {
-    class PaintingClipboard : public ScriptedUi {
-    public:
-        bool SetClipboardPaintedPicture(const std::string& svg, CSize size,
-                                        const PicturePainter& paint) override {
-            picture = svg;
-            pixels = size;
-            for (std::optional<RecordingDrawContext>* raster : {&first, &second}) {
-                raster->emplace(size);
-                paint(**raster);
-            }
-            return true;
-        }
-        std::string picture;
-        CSize pixels;
-        std::optional<RecordingDrawContext> first, second;
-    } clipboard;
+    PaintingClipboard clipboard;
     Diagram d;
     d.Add("A").AppendChange(0, 1, 0, 3, 0);
     d.Add("BUS", 4).AppendChange(0, 5, 0, 3, 0);

@@ -14,6 +14,7 @@
 #include "document/CircuitFile.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktView.h"
+#include "editor/drawn_nets.h"
 #include "editor/editor_support.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
@@ -31,32 +32,6 @@ CPart* Named(CCktDoc& doc, const std::string& name) {
         if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == name)
             return p;
     return nullptr;
-}
-
-// The drawn net of every vertex: those joined by segments or standing on
-// one point share one.
-std::map<const CVertex*, int> DrawnNets(CCktDoc& doc) {
-    std::map<std::pair<int32_t, int32_t>, std::vector<CVertex*>> atPoint;
-    for (CElementInList* e : doc.GetVertices())
-        if (auto* v = static_cast<CVertex*>(e)) atPoint[{v->x, v->y}].push_back(v);
-    std::map<const CVertex*, int> netOf;
-    int nets = 0;
-    for (CElementInList* e : doc.GetVertices()) {
-        auto* start = static_cast<CVertex*>(e);
-        if (start == nullptr || netOf.count(start) != 0) continue;
-        std::vector<CVertex*> stack{start};
-        while (!stack.empty()) {
-            CVertex* v = stack.back();
-            stack.pop_back();
-            if (!netOf.emplace(v, nets).second) continue;
-            for (CSegment* s : v->GetSegments())
-                for (int end = 0; end < 2; ++end)
-                    if (s->GetEnd(end) != nullptr) stack.push_back(s->GetEnd(end));
-            for (CVertex* same : atPoint[{v->x, v->y}]) stack.push_back(same);
-        }
-        ++nets;
-    }
-    return netOf;
 }
 
 // Every pin, as "part.pin", grouped by the drawn net it is on.

@@ -6,6 +6,7 @@
 
 #include "ChartTesting.h"
 #include "GraphViewTesting.h"
+#include "PaintingClipboard.h"
 #include "app/CommandIds.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
@@ -38,25 +39,6 @@ public:
     }
     std::string picture;
     CSize pixels;
-};
-
-// A clipboard whose raster copy is painted: the painter is run twice, on
-// two recordings of the picture's pixels.
-class PaintingClipboard : public ScriptedUi {
-public:
-    bool SetClipboardPaintedPicture(const std::string& svg, CSize size,
-                                    const PicturePainter& paint) override {
-        picture = svg;
-        pixels = size;
-        for (std::optional<RecordingDrawContext>* raster : {&first, &second}) {
-            raster->emplace(size);
-            paint(**raster);
-        }
-        return true;
-    }
-    std::string picture;
-    CSize pixels;
-    std::optional<RecordingDrawContext> first, second;
 };
 
 }  // namespace

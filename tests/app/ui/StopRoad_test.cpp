@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ChildProcesses.h"
 #include "RoadSupport.h"
 #include "analysis/NetlistDoc.h"
 #include "analysis/ui/NetlistView.h"
@@ -39,33 +40,6 @@ constexpr const char* kAnotherRun = "There may be another run in session.";
 
 // The RC low-pass's sheet where no part stands.
 const CPoint kEmptySpot{960, 768};
-
-// The processes this one (or `parent`) started that are not yet collected,
-// zombies among them.
-std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
-    std::vector<pid_t> children;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return children;
-    const pid_t self = parent;
-    while (dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        std::ifstream stat("/proc/" + name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // The name in parentheses may hold blanks: the fields after it are
-        // the state and the parent.
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        pid_t parentOf = 0;
-        rest >> state >> parentOf;
-        if (parentOf == self) children.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    closedir(proc);
-    return children;
-}
 
 bool Exists(pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); }
 

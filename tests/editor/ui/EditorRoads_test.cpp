@@ -14,6 +14,7 @@
 
 #include "app/ui/RoadSupport.h"
 #include "editor/SchematicSettings.h"
+#include "editor/drawn_nets.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
@@ -277,26 +278,9 @@ TEST_F(EditorRoad, DraggingAWiredPartKeepsItsWirePerpendicular) {
 // on: the pins whose vertices the wiring joins, by segments or by standing
 // on one point.
 std::set<std::set<std::string>> NetsOfPins(CCktDoc& doc) {
-    std::map<std::pair<int32_t, int32_t>, std::vector<CVertex*>> atPoint;
-    for (CElementInList* e : doc.GetVertices())
-        if (auto* v = static_cast<CVertex*>(e)) atPoint[{v->x, v->y}].push_back(v);
-    std::map<const CVertex*, int> netOf;
+    const std::map<const CVertex*, int> netOf = DrawnNets(doc);
     int nets = 0;
-    for (CElementInList* e : doc.GetVertices()) {
-        auto* start = static_cast<CVertex*>(e);
-        if (start == nullptr || netOf.count(start) != 0) continue;
-        std::vector<CVertex*> stack{start};
-        while (!stack.empty()) {
-            CVertex* v = stack.back();
-            stack.pop_back();
-            if (!netOf.emplace(v, nets).second) continue;
-            for (CSegment* s : v->GetSegments())
-                for (int end = 0; end < 2; ++end)
-                    if (s->GetEnd(end) != nullptr) stack.push_back(s->GetEnd(end));
-            for (CVertex* same : atPoint[{v->x, v->y}]) stack.push_back(same);
-        }
-        ++nets;
-    }
+    for (const auto& [vertex, net] : netOf) nets = std::max(nets, net + 1);
     std::map<int, std::set<std::string>> grouped;
     for (CElementInList* e : doc.GetParts()) {
         auto* part = dynamic_cast<CPart*>(e);
@@ -426,26 +410,7 @@ namespace {
 // Pairs of segments of different drawn nets that lie on one line and share
 // more than a point, as "(x,y)-(x,y) along (x,y)-(x,y); ".
 std::string WiresAlongOtherNets(CCktDoc& doc) {
-    std::map<std::pair<int32_t, int32_t>, std::vector<CVertex*>> atPoint;
-    for (CElementInList* e : doc.GetVertices())
-        if (auto* v = static_cast<CVertex*>(e)) atPoint[{v->x, v->y}].push_back(v);
-    std::map<const CVertex*, int> netOf;
-    int nets = 0;
-    for (CElementInList* e : doc.GetVertices()) {
-        auto* start = static_cast<CVertex*>(e);
-        if (start == nullptr || netOf.count(start) != 0) continue;
-        std::vector<CVertex*> stack{start};
-        while (!stack.empty()) {
-            CVertex* v = stack.back();
-            stack.pop_back();
-            if (!netOf.emplace(v, nets).second) continue;
-            for (CSegment* s : v->GetSegments())
-                for (int end = 0; end < 2; ++end)
-                    if (s->GetEnd(end) != nullptr) stack.push_back(s->GetEnd(end));
-            for (CVertex* same : atPoint[{v->x, v->y}]) stack.push_back(same);
-        }
-        ++nets;
-    }
+    std::map<const CVertex*, int> netOf = DrawnNets(doc);
     const auto text = [](CPoint a, CPoint b) {
         return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) +
                "," + std::to_string(b.y) + ")";

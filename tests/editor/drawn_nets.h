@@ -1,0 +1,35 @@
+#pragma once
+// The drawn nets of a schematic, as the wiring shows them: vertices joined
+// by segments or standing on one point share a net.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "document/CktDoc.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+
+// Each vertex's net, numbered from 0.
+inline std::map<const CVertex*, int> DrawnNets(CCktDoc& doc) {
+    std::map<std::pair<int32_t, int32_t>, std::vector<CVertex*>> atPoint;
+    for (CElementInList* e : doc.GetVertices())
+        if (auto* v = static_cast<CVertex*>(e)) atPoint[{v->x, v->y}].push_back(v);
+    std::map<const CVertex*, int> netOf;
+    int nets = 0;
+    for (CElementInList* e : doc.GetVertices()) {
+        auto* start = static_cast<CVertex*>(e);
+        if (start == nullptr || netOf.count(start) != 0) continue;
+        std::vector<CVertex*> stack{start};
+        while (!stack.empty()) {
+            CVertex* v = stack.back();
+            stack.pop_back();
+            if (!netOf.emplace(v, nets).second) continue;
+            for (CSegment* s : v->GetSegments())
+                for (int end = 0; end < 2; ++end)
+                    if (s->GetEnd(end) != nullptr) stack.push_back(s->GetEnd(end));
+            for (CVertex* same : atPoint[{v->x, v->y}]) stack.push_back(same);
+        }
+        ++nets;
+    }
+    return netOf;
+}
