@@ -34,29 +34,6 @@ CPart* Named(CCktDoc& doc, const std::string& name) {
     return nullptr;
 }
 
-// Every pin, as "part.pin", grouped by the drawn net it is on.
-std::set<std::set<std::string>> NetsOfPins(CCktDoc& doc) {
-    const std::map<const CVertex*, int> netOf = DrawnNets(doc);
-    int loose = static_cast<int>(netOf.size());
-    std::map<int, std::set<std::string>> grouped;
-    for (CElementInList* e : doc.GetParts()) {
-        auto* part = dynamic_cast<CPart*>(e);
-        if (part == nullptr || part->GetExtPins() == nullptr) continue;
-        int index = 0;
-        for (CElementInList* p : part->GetExtPins()->Group(0)) {
-            auto* pin = static_cast<CExtPin*>(p);
-            const std::string name = part->GetInstanceName() + "." + std::to_string(index++);
-            const auto at = pin != nullptr && pin->GetVertex() != nullptr
-                                ? netOf.find(pin->GetVertex())
-                                : netOf.end();
-            grouped[at != netOf.end() ? at->second : loose++].insert(name);
-        }
-    }
-    std::set<std::set<std::string>> out;
-    for (auto& [net, pins] : grouped) out.insert(pins);
-    return out;
-}
-
 std::string Text(CPoint a, CPoint b) {
     return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) +
            "," + std::to_string(b.y) + ")";

@@ -274,33 +274,6 @@ TEST_F(EditorRoad, DraggingAWiredPartKeepsItsWirePerpendicular) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-// Every pin of every part, as "part.pin", grouped by the drawn net it is
-// on: the pins whose vertices the wiring joins, by segments or by standing
-// on one point.
-std::set<std::set<std::string>> NetsOfPins(CCktDoc& doc) {
-    const std::map<const CVertex*, int> netOf = DrawnNets(doc);
-    int nets = 0;
-    for (const auto& [vertex, net] : netOf) nets = std::max(nets, net + 1);
-    std::map<int, std::set<std::string>> grouped;
-    for (CElementInList* e : doc.GetParts()) {
-        auto* part = dynamic_cast<CPart*>(e);
-        if (part == nullptr || part->GetExtPins() == nullptr) continue;
-        int index = 0;
-        for (CElementInList* p : part->GetExtPins()->Group(0)) {
-            auto* pin = static_cast<CExtPin*>(p);
-            const std::string name = part->GetInstanceName() + "." + std::to_string(index++);
-            const auto at = pin != nullptr && pin->GetVertex() != nullptr
-                                ? netOf.find(pin->GetVertex())
-                                : netOf.end();
-            // A pin on no wiring is a net of its own.
-            grouped[at != netOf.end() ? at->second : nets++].insert(name);
-        }
-    }
-    std::set<std::set<std::string>> out;
-    for (auto& [net, pins] : grouped) out.insert(pins);
-    return out;
-}
-
 std::string Describe(const std::set<std::set<std::string>>& nets) {
     std::string text;
     for (const auto& net : nets) {
