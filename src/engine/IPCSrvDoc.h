@@ -114,8 +114,6 @@ public:
     void CompleteInterruptedAnalysis();
     // Redraws the windows showing the result; `resetX` fits their X range.
     void RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX);
-    // The graph and table windows of the result, complete or still filling.
-    void RefreshResultWindows(CSimulationResult& result, bool resetX);
     // The result counts as being received until its analysis ends or the
     // session does.
     void MarkReceiving(CSimulationResult& result);
@@ -239,6 +237,8 @@ private:
     EventTraces m_eventTraces;
     CDeviceData* m_showDevice = nullptr;
     void CloseNow();
+    // The graph and table windows of the result, complete or still filling.
+    void RefreshResultWindows(CSimulationResult& result, bool resetX);
     // The results marked as being received, watched: one may go while the
     // session lasts.
     std::vector<LiveLink<CSimulationResult>> m_receiving;
