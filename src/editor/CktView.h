@@ -29,6 +29,8 @@ class CSymbol;
 class CSimIF;
 class CMyObArray;
 class CVertex;
+class WiringIndex;
+class WiringNets;
 struct OwnNet;
 class TGraphicObject;
 class TTextField;
@@ -196,10 +198,17 @@ public:
     void EndMouseDrag(DrawContext& dc);
     void DetachSelection();
     // With "Use Perp Lines", each wire the drag stretched that ended up
-    // slanting is laid as two legs, horizontal and vertical. A stretched
-    // wire that stayed straight but would run along another net's wiring
-    // or through a part is laid beside them, out and back in.
+    // slanting is laid as two legs, horizontal and vertical (three where
+    // the corner would meet a part or another net). A stretched wire that
+    // stayed straight but would run along another net's wiring or through a
+    // part is laid beside them, out and back in.
     void SquareStretchedWires(DrawContext& dc);
+    // Lays the stretch along the route from its moved end to `end` (or to a
+    // new vertex that splits `inside` at the route's last point), and takes
+    // away the wiring left hanging from its old fixed end.
+    void LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fixed,
+                           const std::vector<CPoint>& route, CVertex* end, CSegment* inside,
+                           int net, WiringNets& nets, WiringIndex& near, bool record);
     void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
     void MoveSelectedParts(int32_t dx, int32_t dy, bool record);
     void MoveSelectedText(int32_t dx, int32_t dy, bool record);

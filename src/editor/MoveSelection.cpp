@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "document/ElementHold.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "editor/SchematicSettings.h"
@@ -532,29 +533,67 @@ struct RouteCheck {
     }
 };
 
-// Where a straight stretched wire first leaves the wiring of its own net
-// that it runs back over from its fixed end: the part before is laid over
-// that wiring, so only the rest can meet anything. The moved end when it
-// runs back over nothing else.
-CPoint FirstFreePoint(const CSegment* stretch, CVertex* fixed, CPoint moved) {
+// Where a route's last leg, from `from` to the fixed end, first meets the
+// fixed end's own wiring that it would otherwise lie over on its way: the
+// route ends there, so that no piece of that wiring is drawn twice. Found by
+// walking from the fixed end along the wiring that runs towards `from`: a
+// vertex on the way, or `from` itself inside a segment of it. The fixed end
+// when no wiring runs that way.
+struct Meeting {
+    CVertex* vertex = nullptr;   // the vertex the route ends on
+    CSegment* inside = nullptr;  // or the segment it ends inside, at `at`
+    CPoint at;
+};
+
+Meeting MeetOwnWire(const CSegment* stretch, CVertex* fixed, CPoint from) {
     CVertex* at = fixed;
-    const CVertex* from = nullptr;
-    for (bool further = true; further && at->GetPosition() != moved;) {
+    const CVertex* before = nullptr;
+    for (bool further = true; further;) {
         further = false;
         for (int i = 0; i < at->GetSegmentCount(); ++i) {
-            const CSegment* s = at->GetSegment(i);
+            CSegment* s = at->GetSegment(i);
             CVertex* far = s != nullptr ? SegmentOtherEnd(at, s) : nullptr;
-            if (s == stretch || far == nullptr || far == from) continue;
+            if (s == stretch || far == nullptr || far == before) continue;
             const CPoint p = far->GetPosition();
-            if (IsOnSegment(moved, at->GetPosition(), p)) return moved;
-            if (!IsInsideSegment(p, at->GetPosition(), moved)) continue;
-            from = at;
+            if (p == from) return {far, nullptr, p};
+            if (IsInsideSegment(from, at->GetPosition(), p)) return {nullptr, s, from};
+            if (!IsInsideSegment(p, at->GetPosition(), from)) continue;
+            before = at;
             at = far;
             further = true;
             break;
         }
     }
-    return at->GetPosition();
+    return {at, nullptr, at->GetPosition()};
+}
+
+// A route from the moved end, ending where it meets the fixed end's own
+// wiring (Meeting), or at the fixed end.
+struct Route {
+    std::vector<CPoint> points;
+    Meeting end;
+};
+
+Route EndAtOwnWire(std::vector<CPoint> points, const CSegment* stretch, CVertex* fixed) {
+    Route route{std::move(points), {}};
+    route.end = MeetOwnWire(stretch, fixed, route.points[route.points.size() - 2]);
+    route.points.back() = route.end.at;
+    // A meeting at the last corner itself ends the route there.
+    if (route.points[route.points.size() - 2] == route.end.at) route.points.pop_back();
+    return route;
+}
+
+// Only a leg that ends at the moved end, the fixed end or a pin may run
+// along a part's outline.
+bool RouteCrossesBody(const std::vector<CRect>& bodies, const Route& route, const CVertex* fixed) {
+    const std::vector<CPoint>& points = route.points;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const CVertex* end = route.end.vertex;
+        const bool atEnd = i == 0 || (i + 2 == points.size() && end != nullptr &&
+                                      (end == fixed || !end->GetPinRefs().IsEmpty()));
+        if (CrossesBody(bodies, points[i], points[i + 1], !atEnd)) return true;
+    }
+    return false;
 }
 
 // The routes beside a straight wire from `moved` to `fixed`: out sideways
@@ -576,6 +615,45 @@ std::vector<std::vector<CPoint>> Detours(CPoint moved, CPoint fixed, int32_t ste
     return routes;
 }
 
+// The routes of a slanted wire with two corners, for when neither single
+// corner will do: a middle leg across at a height, or down at a place, in
+// whole grid steps from either end, shortest first.
+std::vector<std::vector<CPoint>> Doglegs(CPoint moved, CPoint fixed, int32_t step) {
+    std::vector<std::pair<int64_t, std::vector<CPoint>>> routes;
+    const auto length = [](const std::vector<CPoint>& r) {
+        int64_t sum = 0;
+        for (size_t i = 0; i + 1 < r.size(); ++i)
+            sum += std::llabs(static_cast<int64_t>(r[i + 1].x) - r[i].x) +
+                   std::llabs(static_cast<int64_t>(r[i + 1].y) - r[i].y);
+        return sum;
+    };
+    std::vector<int32_t> heights, places;
+    for (int j = -kDetourSteps; j <= kDetourSteps; ++j)
+        for (const CPoint from : {moved, fixed}) {
+            heights.push_back(from.y + j * step);
+            places.push_back(from.x + j * step);
+        }
+    for (std::vector<int32_t>* list : {&heights, &places}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    for (const int32_t y : heights)
+        if (y != moved.y && y != fixed.y) {
+            std::vector<CPoint> r{moved, {moved.x, y}, {fixed.x, y}, fixed};
+            routes.push_back({length(r), std::move(r)});
+        }
+    for (const int32_t x : places)
+        if (x != moved.x && x != fixed.x) {
+            std::vector<CPoint> r{moved, {x, moved.y}, {x, fixed.y}, fixed};
+            routes.push_back({length(r), std::move(r)});
+        }
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<CPoint>> out;
+    for (auto& r : routes) out.push_back(std::move(r.second));
+    return out;
+}
+
 }  // namespace
 
 void CCktView::SquareStretchedWires(DrawContext& dc) {
@@ -589,8 +667,12 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
     std::optional<WiringIndex> near;
     std::optional<std::vector<CRect>> bodies;
     WiringNets nets;
-    for (CSegment* s : stretches) {
-        if (doc->GetSegments().FindElement(s) < 0) continue;
+    // Laying one may take away wiring that another was.
+    std::vector<LifeWatch> alive;
+    for (CSegment* s : stretches) alive.push_back(s->GetLifeToken().Watch());
+    for (size_t k = 0; k < stretches.size(); ++k) {
+        CSegment* s = stretches[k];
+        if (alive[k].expired() || doc->GetSegments().FindElement(s) < 0) continue;
         CVertex* a = s->GetEnd(0);
         CVertex* b = s->GetEnd(1);
         if (a == nullptr || b == nullptr || a->GetPosition() == b->GetPosition()) continue;
@@ -599,113 +681,126 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
         const int fixedEnd = a->IsSelected() ? 1 : 0;
         CVertex* fixed = s->GetEnd(fixedEnd);
         CVertex* moved = s->GetEnd(1 - fixedEnd);
+        const CPoint from = moved->GetPosition(), to = fixed->GetPosition();
         if (!near) near.emplace(*doc);
+        if (!bodies) bodies = PartBodies(*doc);
         const int net = nets.Label(fixed);
-        const RouteCheck check{*near, nets, net, s, moved->GetPosition(), fixed->GetPosition()};
-        std::vector<CPoint> route;
+        // A straight wire stays straight unless it would run along another
+        // net's wiring or through a part; then it is laid beside them. A
+        // slanted one turns one corner where it can: the leg at the fixed
+        // end runs on in the direction of the wire already there
+        // (horizontal unless that wire is vertical), else the other way;
+        // two corners where neither will do. Every route keeps to its own
+        // net and off the parts, and none found leaves the wire as the drag
+        // stretched it.
+        std::vector<std::vector<CPoint>> tries;
         if (straight) {
-            // A straight wire stays straight unless it would run along
-            // another net's wiring or through a part; then it is laid
-            // beside them.
-            if (!bodies) bodies = PartBodies(*doc);
-            const CPoint free = FirstFreePoint(s, fixed, moved->GetPosition());
-            if (check.LegIsClear(moved->GetPosition(), free) &&
-                !CrossesBody(*bodies, moved->GetPosition(), free, false))
-                continue;
-            for (std::vector<CPoint>& detour :
-                 Detours(moved->GetPosition(), fixed->GetPosition(), step)) {
-                bool clear = check.RouteIsClear(detour);
-                for (size_t i = 0; clear && i + 1 < detour.size(); ++i)
-                    clear = !CrossesBody(*bodies, detour[i], detour[i + 1],
-                                         i > 0 && i + 2 < detour.size());
-                if (clear) {
-                    route = std::move(detour);
-                    break;
-                }
-            }
+            tries.push_back({from, to});
+            for (std::vector<CPoint>& detour : Detours(from, to, step))
+                tries.push_back(std::move(detour));
         } else {
-            // The leg at the fixed end runs on in the direction of the
-            // wire already there (horizontal unless that wire is
-            // vertical); where that bend would meet another net the wire
-            // takes the other one, and where both would it stays slanted.
             bool vertical = false;
             for (int i = 0; i < fixed->GetSegmentCount(); ++i) {
                 const CSegment* other = fixed->GetSegment(i);
                 if (other == nullptr || other == s) continue;
                 vertical |= other->GetEndPosition(0).x == other->GetEndPosition(1).x;
             }
-            const CPoint down(fixed->x, moved->y), across(moved->x, fixed->y);
-            for (const CPoint corner : {vertical ? down : across, vertical ? across : down}) {
-                std::vector<CPoint> bend{moved->GetPosition(), corner, fixed->GetPosition()};
-                if (check.RouteIsClear(bend)) {
-                    route = std::move(bend);
-                    break;
-                }
+            const CPoint down(to.x, from.y), across(from.x, to.y);
+            tries.push_back({from, vertical ? down : across, to});
+            tries.push_back({from, vertical ? across : down, to});
+            for (std::vector<CPoint>& dogleg : Doglegs(from, to, step))
+                tries.push_back(std::move(dogleg));
+        }
+        std::optional<Route> chosen;
+        for (size_t t = 0; t < tries.size(); ++t) {
+            Route route = EndAtOwnWire(std::move(tries[t]), s, fixed);
+            if (route.points.size() < 2 || route.points.back() == from) {
+                // A straight wire over its own wiring all the way is joined
+                // to it by the reconnection.
+                if (t == 0 && straight) break;
+                continue;
+            }
+            const RouteCheck check{*near, nets, net, s, from, route.points.back()};
+            if (check.RouteIsClear(route.points) && !RouteCrossesBody(*bodies, route, fixed)) {
+                chosen = std::move(route);
+                break;
             }
         }
-        if (route.size() < 3) continue;
-        // The stretch keeps its moved end and ends at the first corner; each
-        // further leg is a segment of its own.
-        std::vector<CVertex*> corners;
-        for (size_t i = 1; i + 1 < route.size(); ++i) {
-            CVertex* corner = nullptr;
-            doc->AddVertexAt(route[i].x, route[i].y, corner, record, -1);
-            if (corner == nullptr) break;
-            nets.Join(corner, net);
-            near->NoteVertex(corner);
-            corners.push_back(corner);
-        }
-        if (corners.size() + 2 != route.size()) continue;
-        fixed->RemoveSegment(s, record);
-        s->SetEnd(fixedEnd, corners.front(), record);
-        corners.front()->AddSegment(s, record);
-        near->NoteSegment(s);
-        for (size_t i = 0; i + 1 < corners.size(); ++i) {
-            CSegment* leg = nullptr;
-            doc->CreateSegment(leg, corners[i], corners[i + 1], record, -1);
-            near->NoteSegment(leg);
-        }
-        // A detour's last leg back along the fixed end's own wire would lie
-        // over it without joining it: the detour joins that wire where it
-        // meets it.
-        CVertex* last = corners.back();
-        CSegment* along = nullptr;
-        for (int i = 0; corners.size() > 1 && i < fixed->GetSegmentCount() && along == nullptr;
-             ++i) {
-            CSegment* other = fixed->GetSegment(i);
-            CVertex* far = other != nullptr ? SegmentOtherEnd(fixed, other) : nullptr;
-            if (far != nullptr &&
-                IsInsideSegment(last->GetPosition(), fixed->GetPosition(), far->GetPosition()))
-                along = other;
-        }
-        CSegment* leg = nullptr;
-        if (along == nullptr || !record) {
-            doc->CreateSegment(leg, last, fixed, record, -1);
-        } else if (fixed->GetPinRefs().IsEmpty() && fixed->GetSegmentCount() == 1) {
-            // Nothing else holds the fixed end: the wire starts where the
-            // detour meets it.
-            ReattachSegmentEnds(along, along->GetEnd(0) == fixed ? last : along->GetEnd(0),
-                                along->GetEnd(1) == fixed ? last : along->GetEnd(1));
-            doc->RemoveVertex(fixed, record);
-            near->NoteSegment(along);
-        } else {
-            CVertex* far = SegmentOtherEnd(fixed, along);
-            doc->CreateSegment(leg, last, far, record, -1);
-            ReattachSegmentEnds(along, along->GetEnd(0) == far ? last : along->GetEnd(0),
-                                along->GetEnd(1) == far ? last : along->GetEnd(1));
-            near->NoteSegment(along);
-        }
-        if (leg != nullptr) near->NoteSegment(leg);
-        CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-        for (const CPoint p : route) {
-            box.left = std::min(box.left, p.x);
-            box.top = std::min(box.top, p.y);
-            box.right = std::max(box.right, p.x + 1);
-            box.bottom = std::max(box.bottom, p.y + 1);
-        }
-        box.InflateRect(4, 4);
-        InvalidateDeviceRect(dc.LPtoDP(box), true);
+        // The straight wire as it lies is laid by the reconnection.
+        if (!chosen || (chosen->points.size() == 2 && chosen->end.vertex == fixed)) continue;
+        LayStretchedRoute(dc, s, fixed, chosen->points, chosen->end.vertex, chosen->end.inside, net,
+                          nets, *near, record);
     }
+}
+
+void CCktView::LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fixed,
+                                 const std::vector<CPoint>& route, CVertex* end, CSegment* inside,
+                                 int net, WiringNets& nets, WiringIndex& near, bool record) {
+    CCktDoc* doc = GetDocument();
+    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    const auto cover = [&](CPoint p) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x + 1);
+        box.bottom = std::max(box.bottom, p.y + 1);
+    };
+    for (const CPoint p : route) cover(p);
+    cover(fixed->GetPosition());
+    // A route that ends inside its own wire splits it there.
+    if (end == nullptr && inside != nullptr) {
+        doc->AddVertexAt(route.back().x, route.back().y, end, record, -1);
+        if (end == nullptr) return;
+        nets.Join(end, net);
+        near.NoteVertex(end);
+        CSegment* piece = nullptr;
+        doc->CreateSegment(piece, inside->GetEnd(1), end, record, -1);
+        ReattachSegmentEnds(inside, inside->GetEnd(0), end);
+        near.NoteSegment(piece);
+        near.NoteSegment(inside);
+    }
+    if (end == nullptr) return;
+    // The stretch keeps its moved end and ends at the first corner; each
+    // further leg is a segment of its own.
+    std::vector<CVertex*> corners;
+    for (size_t i = 1; i + 1 < route.size(); ++i) {
+        CVertex* corner = nullptr;
+        doc->AddVertexAt(route[i].x, route[i].y, corner, record, -1);
+        if (corner == nullptr) return;
+        nets.Join(corner, net);
+        near.NoteVertex(corner);
+        corners.push_back(corner);
+    }
+    corners.push_back(end);
+    const int fixedEnd = stretch->GetEnd(0) == fixed ? 0 : 1;
+    {
+        ElementHold<CVertex> hold(fixed);
+        fixed->RemoveSegment(stretch, record);
+        stretch->SetEnd(fixedEnd, corners.front(), record);
+        corners.front()->AddSegment(stretch, record);
+    }
+    near.NoteSegment(stretch);
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        CSegment* leg = nullptr;
+        doc->CreateSegment(leg, corners[i], corners[i + 1], record, -1);
+        near.NoteSegment(leg);
+    }
+    // What the route no longer runs to, the wiring from the fixed end to
+    // where the route met it, goes when nothing else holds it.
+    CVertex* at = fixed;
+    while (at != end && at->GetPinRefs().IsEmpty() && at->GetSegmentCount() <= 1) {
+        CSegment* last = at->GetSegmentCount() == 1 ? at->GetSegment(0) : nullptr;
+        CVertex* far = last != nullptr ? SegmentOtherEnd(at, last) : nullptr;
+        if (last != nullptr) {
+            ElementHold<CSegment> hold(last);
+            doc->DetachSegment(last, record);
+            doc->RemoveSegment(last, record);
+        }
+        doc->RemoveVertex(at, record);
+        if (far == nullptr) break;
+        at = far;
+    }
+    box.InflateRect(4, 4);
+    InvalidateDeviceRect(dc.LPtoDP(box), true);
 }
 
 void CCktView::EndMouseDrag(DrawContext& dc) {

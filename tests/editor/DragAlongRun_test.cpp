@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/CircuitFile.h"
@@ -34,95 +37,56 @@ CPart* Named(CCktDoc& doc, const std::string& name) {
     return nullptr;
 }
 
-std::string Text(CPoint a, CPoint b) {
-    return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) +
-           "," + std::to_string(b.y) + ")";
+// The items that are not wires drawn twice, and how many of those there are:
+// a hand-drawn wire over another of its net is laid again in other pieces.
+std::pair<std::set<std::string>, size_t> ApartFromTwice(const std::set<std::string>& items) {
+    std::pair<std::set<std::string>, size_t> out{{}, 0};
+    for (const std::string& item : items)
+        if (item.rfind("twice ", 0) == 0)
+            ++out.second;
+        else
+            out.first.insert(item);
+    return out;
 }
 
-// What the picture shows that the wiring does not hold: two segments of
-// different nets on one line and sharing more than a point, a vertex of
-// one net on a segment of another, and a segment through a part's body
-// (its inside, looked at in small steps).
-std::set<std::string> DrawnWrong(CCktDoc& doc) {
-    const std::map<const CVertex*, int> netOf = DrawnNets(doc);
-    std::vector<CSegment*> segments;
-    for (CElementInList* e : doc.GetSegments())
-        if (auto* s = static_cast<CSegment*>(e)) segments.push_back(s);
-    std::set<std::string> wrong;
-    const auto net = [&](const CSegment* s) { return netOf.at(s->GetEnd(0)); };
-    for (CSegment* s : segments) {
-        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
-        for (CSegment* t : segments) {
-            if (t == s || net(t) == net(s)) continue;
-            const CPoint c = t->GetEndPosition(0), d = t->GetEndPosition(1);
-            if (!SegmentsOnOneLine(c, d, a, b)) continue;
-            // Overlap along the common line, by the larger axis.
-            const bool byX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-            const auto lo = [&](CPoint p, CPoint q) {
-                return byX ? std::min(p.x, q.x) : std::min(p.y, q.y);
-            };
-            const auto hi = [&](CPoint p, CPoint q) {
-                return byX ? std::max(p.x, q.x) : std::max(p.y, q.y);
-            };
-            if (std::max(lo(a, b), lo(c, d)) < std::min(hi(a, b), hi(c, d)))
-                wrong.insert("along " + Text(a, b) + " " + Text(c, d));
-        }
-        for (const auto& [v, n] : netOf)
-            if (n != net(s) && IsInsideSegment(v->GetPosition(), a, b))
-                wrong.insert("over " + Text(v->GetPosition(), v->GetPosition()) + " " + Text(a, b));
-        for (CElementInList* e : doc.GetParts()) {
-            auto* part = dynamic_cast<CPart*>(e);
-            if (part == nullptr) continue;
-            CRect r = part->GetBodyRect();
-            r.NormalizeRect();
-            // Named by the piece inside the body, which stays the same when
-            // the wire around it is laid again in other segments.
-            const std::string through = "through " + part->GetInstanceName() + " ";
-            if (a.y == b.y) {
-                const int32_t x0 = std::max(std::min(a.x, b.x), r.left);
-                const int32_t x1 = std::min(std::max(a.x, b.x), r.right);
-                if (r.top < a.y && a.y < r.bottom && x0 < x1)
-                    wrong.insert(through + Text({x0, a.y}, {x1, a.y}));
-                continue;
+// What `after` holds that `before` did not.
+std::set<std::string> Added(const std::set<std::string>& after,
+                            const std::set<std::string>& before) {
+    std::set<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::inserter(added, added.end()));
+    return added;
+}
+
+// The items of DrawnWrong but a wire through a part from a point inside its
+// body where the wiring was before the drag: a part dropped over a corner
+// or junction of wiring it stays wired to leaves no route in from outside,
+// and the wire keeps the straight line the drag stretched.
+std::set<std::string> ApartFromCoveredCorners(CCktDoc& doc, const std::set<std::string>& items,
+                                              const std::set<std::pair<int, int>>& wiredBefore) {
+    std::set<std::string> out;
+    for (const std::string& item : items) {
+        char name[64] = {};
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool covered = false;
+        if (std::sscanf(item.c_str(), "through %63s (%d,%d)-(%d,%d)", name, &x0, &y0, &x1, &y1) ==
+            5)
+            if (auto* part = dynamic_cast<CPart*>(doc.FindPartByName(name))) {
+                CRect r = part->GetBodyRect();
+                r.NormalizeRect();
+                for (const CPoint p : {CPoint(x0, y0), CPoint(x1, y1)})
+                    covered |= wiredBefore.count({p.x, p.y}) != 0 && r.left < p.x &&
+                               p.x < r.right && r.top < p.y && p.y < r.bottom;
             }
-            if (a.x == b.x) {
-                const int32_t y0 = std::max(std::min(a.y, b.y), r.top);
-                const int32_t y1 = std::min(std::max(a.y, b.y), r.bottom);
-                if (r.left < a.x && a.x < r.right && y0 < y1)
-                    wrong.insert(through + Text({a.x, y0}, {a.x, y1}));
-                continue;
-            }
-            for (int k = 0; k <= 64; ++k) {
-                const double x = a.x + (b.x - a.x) * k / 64.0, y = a.y + (b.y - a.y) * k / 64.0;
-                if (x > r.left && x < r.right && y > r.top && y < r.bottom) {
-                    wrong.insert(through + Text(a, b));
-                    break;
-                }
-            }
-        }
+        if (!covered) out.insert(item);
     }
-    return wrong;
+    return out;
 }
 
 std::string Describe(const std::set<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += item + "; ";
     return text;
-}
-
-// Every segment as "x1,y1-x2,y2" with the smaller end first, sorted.
-std::vector<std::string> Segments(CCktDoc& doc) {
-    std::vector<std::string> out;
-    for (CElementInList* e : doc.GetSegments()) {
-        auto* s = static_cast<CSegment*>(e);
-        if (s == nullptr) continue;
-        CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
-        if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-        out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(b.x) +
-                      "," + std::to_string(b.y));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // Selects the part with its pin vertices, presses at its position and
@@ -183,6 +147,7 @@ TEST(DragAlongRun, APartDraggedAlongItsRunKeepsEachNetOnItsOwnWires) {
         ASSERT_NE(part, nullptr);
         const auto nets = NetsOfPins(doc);
         const auto wrongBefore = DrawnWrong(doc);
+        const auto loose = LooseEnds(doc);
         const auto before = circuitfile::Save(doc);
         const CPoint at = part->GetPosition();
 
@@ -191,23 +156,30 @@ TEST(DragAlongRun, APartDraggedAlongItsRunKeepsEachNetOnItsOwnWires) {
         EXPECT_EQ(NetsOfPins(doc), nets) << "the drag joined or parted nets";
         // The hand-drawn wires that run over R1's and the ground's bodies
         // stay as they were drawn.
-        EXPECT_EQ(Describe(DrawnWrong(doc)), Describe(wrongBefore));
+        const auto wrong = ApartFromTwice(DrawnWrong(doc));
+        EXPECT_EQ(Describe(wrong.first), Describe(ApartFromTwice(wrongBefore).first));
+        EXPECT_LE(wrong.second, ApartFromTwice(wrongBefore).second) << "a wire drawn twice";
+        const auto ends = LooseEnds(doc);
+        EXPECT_TRUE(std::includes(loose.begin(), loose.end(), ends.begin(), ends.end()))
+            << "new wire ends at nothing";
         const auto dragged = circuitfile::Save(doc);
-        const auto draggedSegments = Segments(doc);
+        const auto draggedSegments = SegmentTexts(doc);
 
         on.view.UndoStep();
         on.view.EndEditUpdate(false);
         EXPECT_EQ(circuitfile::Save(doc), before) << "undo";
         on.view.RedoStep();
         on.view.EndEditUpdate(false);
-        EXPECT_EQ(Segments(doc), draggedSegments) << "redo";
+        EXPECT_EQ(SegmentTexts(doc), draggedSegments) << "redo";
         EXPECT_EQ(circuitfile::Save(doc), dragged) << "redo";
         EXPECT_EQ(NetsOfPins(doc), nets) << "redo";
     }
 }
 
 // The rc low-pass example's V1, whose lower pin is the corner of its loop,
-// dragged down and sideways: its wires are laid as they always were.
+// dragged down and sideways: the bottom wire turns beside V1 rather than
+// run up through it or through the ground, and the top wire meets the wire
+// to R1 where it reaches it, leaving no piece hanging.
 TEST(DragAlongRun, TheLowPassSourceDraggedDownOrSidewaysIsWiredAsBefore) {
     const struct Row {
         const char* name;
@@ -217,20 +189,22 @@ TEST(DragAlongRun, TheLowPassSourceDraggedDownOrSidewaysIsWiredAsBefore) {
         {"down five squares",
          {0, 480},
          {"1152,384-1152,480", "1152,480-1536,480", "1920,480-2304,480", "2304,480-2304,960",
-          "2304,960-2304,1440", "288,1440-2304,1440", "288,480-288,1056", "288,480-768,480"}},
+          "288,1440-480,1440", "288,480-288,1056", "288,480-768,480", "480,960-2304,960",
+          "480,960-480,1440"}},
         {"down ten squares",
          {0, 960},
          {"1152,384-1152,480", "1152,480-1536,480", "1920,480-2304,480", "2304,480-2304,960",
-          "2304,960-2304,1920", "288,1920-2304,1920", "288,480-288,1536", "288,480-768,480"}},
+          "288,1920-480,1920", "288,480-288,1536", "288,480-768,480", "480,960-2304,960",
+          "480,960-480,1920"}},
         {"down fifteen squares",
          {0, 1440},
          {"1152,384-1152,480", "1152,480-1536,480", "1920,480-2304,480", "2304,480-2304,960",
-          "2304,960-2304,2400", "288,2400-2304,2400", "288,480-288,2016", "288,480-768,480"}},
+          "288,2400-480,2400", "288,480-288,2016", "288,480-768,480", "480,960-2304,960",
+          "480,960-480,2400"}},
         {"right two squares",
          {192, 0},
          {"1152,384-1152,480", "1152,480-1536,480", "1920,480-2304,480", "2304,480-2304,960",
-          "288,480-480,480", "288,480-480,480", "480,480-480,576", "480,480-768,480",
-          "480,960-2304,960"}},
+          "480,480-480,576", "480,480-768,480", "480,960-2304,960"}},
         {"left two squares",
          {-192, 0},
          {"1152,384-1152,480", "1152,480-1536,480", "1920,480-2304,480", "2304,480-2304,960",
@@ -247,8 +221,85 @@ TEST(DragAlongRun, TheLowPassSourceDraggedDownOrSidewaysIsWiredAsBefore) {
         Drag(on.view, o.doc, v1, row.by);
         std::vector<std::string> expected = row.segments;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(Segments(o.doc), expected);
+        EXPECT_EQ(SegmentTexts(o.doc), expected);
         EXPECT_EQ(NetsOfPins(o.doc), nets);
+    }
+}
+
+// Every part of the two amplifier examples dragged one and two squares each
+// way, as a user drags them with square wires: the nets and the deck stay as
+// they were, no wire is drawn through a part, over another net's wire or
+// twice, no wire ends at nothing where none did, and Undo gives the file
+// back byte for byte, Redo the dragged one.
+TEST(DragAlongRun, EveryPartOfTheAmplifiersDraggedEachWayKeepsItsWiresClear) {
+    const struct Way {
+        const char* name;
+        int dx, dy;
+    } ways[] = {{"right", 1, 0}, {"left", -1, 0}, {"down", 0, 1}, {"up", 0, -1}};
+    for (const std::string example : {"common-emitter.ckt", "inverting-amplifier.ckt"}) {
+        const std::string path = Z9_SOURCE_DIR "/data/examples/" + example;
+        std::vector<std::string> names;
+        {
+            Opened o(path);
+            for (CElementInList* e : o.doc.GetParts())
+                if (auto* p = dynamic_cast<CPart*>(e)) names.push_back(p->GetInstanceName());
+        }
+        ASSERT_FALSE(names.empty()) << example;
+        for (const std::string& name : names)
+            for (const Way& way : ways)
+                for (const int squares : {1, 2}) {
+                    SCOPED_TRACE(example + ": " + name + " " + way.name + " " +
+                                 std::to_string(squares));
+                    Opened o(path);
+                    CCktDoc& doc = o.doc;
+                    ViewOn on(doc);
+                    on.view.SetScale(1.0);
+                    CPart* part = Named(doc, name);
+                    ASSERT_NE(part, nullptr);
+                    const CPoint by(way.dx * squares * doc.m_gridSpacing,
+                                    way.dy * squares * doc.m_gridSpacing);
+                    const CPoint at = part->GetPosition();
+                    const auto nets = NetsOfPins(doc);
+                    const auto lines = ElementLines(doc);
+                    ASSERT_FALSE(lines.empty());
+                    const auto loose = LooseEnds(doc);
+                    // Writing the deck sets the op-amp model's group, which a
+                    // save then clears: each file compared is saved right
+                    // after the deck was written.
+                    const auto saved = [&] {
+                        ElementLines(doc);
+                        return circuitfile::Save(doc);
+                    };
+                    const auto before = saved();
+                    const auto drawn = SegmentTexts(doc);
+                    std::set<std::pair<int, int>> wired;
+                    for (CElementInList* e : doc.GetVertices())
+                        if (auto* v = static_cast<CVertex*>(e)) wired.insert({v->x, v->y});
+                    // The inverting amplifier's output wire is drawn through
+                    // the op-amp's box.
+                    const auto wrongBefore = DrawnWrong(doc);
+
+                    Drag(on.view, doc, part, by);
+                    // Near the sheet's edge it goes as far as it can.
+                    EXPECT_NE(part->GetPosition(), at);
+                    EXPECT_EQ(NetsOfPins(doc), nets) << "the drag joined or parted nets";
+                    EXPECT_EQ(ElementLines(doc), lines);
+                    EXPECT_EQ(Describe(ApartFromCoveredCorners(
+                                  doc, Added(DrawnWrong(doc, &drawn), wrongBefore), wired)),
+                              "");
+                    const auto ends = LooseEnds(doc);
+                    EXPECT_TRUE(std::includes(loose.begin(), loose.end(), ends.begin(), ends.end()))
+                        << "new wire ends at nothing";
+                    const auto dragged = SegmentTexts(doc);
+
+                    on.view.UndoStep();
+                    on.view.EndEditUpdate(false);
+                    EXPECT_TRUE(saved() == before) << "undo";
+                    on.view.RedoStep();
+                    on.view.EndEditUpdate(false);
+                    EXPECT_EQ(SegmentTexts(doc), dragged) << "redo";
+                    EXPECT_EQ(NetsOfPins(doc), nets) << "redo";
+                }
     }
 }
 

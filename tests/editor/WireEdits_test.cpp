@@ -484,7 +484,7 @@ bool Joined(CCktDoc& doc, CPoint p, CPoint q) {
 // A wire end dragged with "Use Perp Lines": its wire from (960, 960), where
 // a vertical wire goes on up, stretches to where the end is dropped and
 // turns its corner below that wire. A bend that would pass over another
-// net's wire end takes the other corner, or the wire stays slanted; a
+// net's wire end takes the other corner, or two corners between them; a
 // straight wire over another net's wire end goes round it; and laying the
 // stretched wire joins nothing of another net.
 TEST(MoveSelection, AStretchedWireBendsAroundOtherNetsAndJoinsNone) {
@@ -503,10 +503,10 @@ TEST(MoveSelection, AStretchedWireBendsAroundOtherNetsAndJoinsNone) {
          {{{864, 1152}, {960, 1152}}},
          {192, 192},
          {"1152,960-1152,1248", "960,768-960,960", "960,960-1152,960"}},
-        {"a wire end on each corner's leg: the wire stays slanted",
+        {"a wire end on each corner's leg: two corners between them",
          {{{864, 1152}, {960, 1152}}, {{1152, 1056}, {1248, 1056}}},
          {192, 192},
-         {"960,768-960,960", "960,960-1152,1248"}},
+         {"1056,1248-1152,1248", "1056,960-1056,1248", "960,768-960,960", "960,960-1056,960"}},
         {"a straight wire over a wire end: laid beside it",
          {{{960, 1152}, {1056, 1152}}},
          {0, 288},

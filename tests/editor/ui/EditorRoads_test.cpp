@@ -284,24 +284,6 @@ std::string Describe(const std::set<std::set<std::string>>& nets) {
     return text;
 }
 
-// The deck's element lines (those of the parts, not the comments and
-// control lines).
-std::vector<std::string> ElementLines(CCktDoc& doc) {
-    std::vector<std::string> lines;
-    const std::string body = doc.GenerateDeckBody(true, 0, false, false);
-    size_t at = 0;
-    while (at < body.size()) {
-        size_t end = body.find('\n', at);
-        if (end == std::string::npos) end = body.size();
-        std::string line = body.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0])))
-            lines.push_back(line);
-        at = end + 1;
-    }
-    return lines;
-}
-
 class DragRoad : public WorkbenchRoad {
 protected:
     void SetUp() override {
