@@ -238,9 +238,17 @@ public:
     void OnSelectTool();
     void OnTextTool();
     void OnWireTool();
+    // How far, in client pixels, the pointer must go from where the button
+    // went down before the selection under it is dragged: less is a click.
+    // The window sets the platform's distance.
+    void SetStartDragDistance(int pixels) { m_startDragDistance = pixels; }
+    int GetStartDragDistance() const { return m_startDragDistance; }
     // Points in client pixels.
     void OnLButtonDown(unsigned flags, CPoint device);
     void OnLButtonUp(unsigned flags, CPoint device);
+    // Whether the pointer at `device` has gone the drag distance from the
+    // press.
+    bool PointerLeftPress(CPoint device) const;
     void OnMouseMove(unsigned flags, CPoint device);
     void OnLButtonDblClk(unsigned flags, CPoint device);
     void OnChar(int ch);
@@ -518,6 +526,14 @@ public:
     unsigned m_nStepTimer = 0;
     bool m_bDragMoved = false;
     bool m_bButtonDown = false;
+    // Between a press and the pointer first leaving the drag distance of
+    // where it went down (m_pressDevice): a move begun by the press waits.
+    bool m_bHeldStill = false;
+    CPoint m_pressDevice;
+    int m_startDragDistance = 1;
+    // The grid alignment of a selection that a press began to move, made
+    // when the drag starts.
+    CPoint m_pendingAlignment;
     int m_borderLabelStep = 10 * kGridUnit;
     int m_borderWidth = 144;
     void* m_pSelection = nullptr;

@@ -283,6 +283,7 @@ void CCktView::BeginMove(DrawContext& dc) {
     m_currentPoint = doc->GetAnchorPoint();
     m_pressPoint = m_lastPoint = m_currentPoint;
     m_dragOffset = CPoint(0, 0);
+    m_pendingAlignment = CPoint(0, 0);
     doc->editorState = 3;
     m_bPointerEntered = m_bPasting == 0;
     if (m_window != nullptr) m_window->SetCapture(true);
@@ -313,7 +314,11 @@ void CCktView::BeginMove(DrawContext& dc) {
             c.y = std::min(c.y, v->y);
         }
         const CPoint snapped = SnapToGrid(c.x, c.y);
-        if (snapped != c) {
+        if (snapped != c && m_bHeldStill && m_bPasting == 0) {
+            // A click that does not drag must change nothing: the press
+            // only notes the alignment.
+            m_pendingAlignment = CPoint(snapped.x - c.x, snapped.y - c.y);
+        } else if (snapped != c) {
             // The alignment belongs to this move: undoing it must put an
             // off-grid selection back where it was.
             // A pasted group aligns inside its "Paste" step.
@@ -329,7 +334,7 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return 0;
     m_currentPoint = p;
-    const CRect extent = SelectionExtent(false);
+    CRect extent = SelectionExtent(false);
     const bool onlyText = doc->GetSelectedParts().IsEmpty() &&
                           doc->GetSelectedVertices().IsEmpty() &&
                           !doc->GetSelectedTexts().IsEmpty();
@@ -337,6 +342,11 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
         if (record && !m_bMoveGroupBegun) {
             doc->BeginUndoGroup("Move");
             m_bMoveGroupBegun = true;
+        }
+        if (m_pendingAlignment != CPoint(0, 0)) {
+            MoveSelectionBy(m_pendingAlignment.x, m_pendingAlignment.y, record);
+            m_pendingAlignment = CPoint(0, 0);
+            extent = SelectionExtent(false);
         }
         m_bMoveStarted = true;
         m_bRubberShown = 0;
@@ -853,6 +863,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
         doc->connectPending = true;
     }
     m_stretches.clear();
+    m_pendingAlignment = CPoint(0, 0);
     m_bRubberShown = 0;
     m_bMoveStarted = false;
     m_bMoveGroupBegun = false;

@@ -1,5 +1,6 @@
 // The wire tool: the rubber line that snaps to vertices and wires, the
 // clicks that lay each leg, and the hit tests the clicks use.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -280,6 +281,8 @@ void CCktView::OnLButtonDown(unsigned flags, CPoint device) {
     const CPoint raw = dc->DPtoLP(device);
     doc->SetCursorPoint(raw.x, raw.y);
     doc->SetAnchorPoint(raw.x, raw.y);
+    m_pressDevice = device;
+    m_bHeldStill = true;
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, doc->m_snapToGrid != 0);
     if ((doc->selectionKind != 6 && doc->editorState != 5) || doc->editorState == 4)
         OnToolClick(*dc, raw, working, flags);
@@ -368,10 +371,13 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     doc->SetCursorPoint(raw.x, raw.y);
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
+    if (m_bHeldStill && (!m_bButtonDown || PointerLeftPress(device))) m_bHeldStill = false;
+    // A hand that shakes a little while it clicks moves nothing.
+    const bool still = m_bHeldStill && m_bPasting == 0;
     if (doc->editorState == 2) WireStep(*dc, working);
     if (doc->editorState == 6) SelectRectStep(*dc, working);
     if (doc->editorState == 7) TextBoxStep(*dc, working);
-    if (doc->editorState == 10) PartTextDragStep(*dc, working, true);
+    if (doc->editorState == 10 && !still) PartTextDragStep(*dc, working, true);
     if (doc->editorState == 9) {
         // A device dragged in from the parts trees is placed on its first
         // move over the view and follows the mouse from there.
@@ -385,17 +391,27 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     }
     // A part being placed records nothing while it follows the mouse: its
     // "Place" group takes the drop.
-    if (doc->editorState == 3 || doc->editorState == 5)
+    if ((doc->editorState == 3 && !still) || doc->editorState == 5)
         MoveStep(*dc, working, m_bPasting == 0 && doc->editorState == 3);
     UpdateToolCursor(flags);
     ShowStatusText("Current position is " + std::to_string(static_cast<int>(working.x / 8.0)) +
                    ", " + std::to_string(static_cast<int>(working.y / 8.0)) + ".");
 }
 
+bool CCktView::PointerLeftPress(CPoint device) const {
+    const int distance =
+        std::abs(device.x - m_pressDevice.x) + std::abs(device.y - m_pressDevice.y);
+    return distance >= std::max(1, m_startDragDistance);
+}
+
 void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     (void)flags;
     const bool pressed = m_bButtonDown;
     m_bButtonDown = false;
+    // Released within the drag distance of the press, without having left
+    // it: a click, which moves nothing.
+    const bool still = m_bHeldStill && m_bPasting == 0 && !PointerLeftPress(device);
+    m_bHeldStill = false;
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     if (doc->editorState == 8 ||
@@ -413,7 +429,10 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
     if (state == 10) {
-        PartTextDragStep(*dc, working, true);
+        if (still)
+            doc->SetCursorPoint(m_pressPoint.x, m_pressPoint.y);
+        else
+            PartTextDragStep(*dc, working, true);
         if (DrawContext* live = GetDrawContext()) EndPartTextDrag(*live);
         return;
     }
@@ -434,7 +453,7 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
         return;
     }
     // A pasted group's move belongs to its "Paste" step.
-    MoveStep(*dc, working, m_bPasting == 0);
+    if (!still) MoveStep(*dc, working, m_bPasting == 0);
     EndMouseDrag(*dc);
 }
 

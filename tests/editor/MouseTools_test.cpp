@@ -506,6 +506,67 @@ TEST(MouseTools, AnUndoFirstCompletesTheDragInProgress) {
     }
 }
 
+// A part pressed with the arrow follows the pointer only once the pointer
+// has gone the drag distance from where it went down: short of it the
+// press is a click, which records nothing and keeps the Redo. A part off
+// the grid is aligned as the drag starts, inside its "Move", and not by the
+// click.
+TEST(MouseTools, APressMovesNothingUntilThePointerGoesTheDragDistance) {
+    const struct Row {
+        const char* name;
+        CPoint pixels;  // where the pointer goes and is let go, from the press
+        bool dragged;
+    } rows[] = {
+        {"held still", {0, 0}, false},
+        {"a pixel aside", {1, 0}, false},
+        {"short of the distance", {5, 4}, false},
+        {"the distance", {10, 0}, true},
+        {"a grid square down", {0, 12}, true},
+    };
+    for (const bool offGrid : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (offGrid ? ", off the grid" : ""));
+            Circuit c(1.0 / 8);
+            c.on.view.SetStartDragDistance(10);
+            CPart* r2 = PartNamed(c.doc, "R2");
+            ASSERT_NE(r2, nullptr);
+            if (offGrid) {
+                c.on.view.SelectPartPinVertices(r2);
+                c.on.view.MoveSelectionBy(20, 0, false);
+                c.on.view.ClearSelection();
+            }
+            // Something to redo.
+            c.doc.BeginUndoGroup("Draw");
+            c.on.view.UndoStep();
+            ASSERT_EQ(c.doc.GetRedoList().size(), 1u);
+            const size_t steps = c.doc.GetUndoList().size();
+            const auto file = circuitfile::Save(c.doc);
+            const CPoint before = r2->GetPosition();
+            const CRect body = r2->GetSymbolRect();
+            const CPoint at((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+            const CPoint device = c.Device(at);
+            const CPoint to(device.x + row.pixels.x, device.y + row.pixels.y);
+            c.on.view.OnLButtonDown(0, device);
+            ASSERT_TRUE(r2->IsSelected());
+            c.on.view.OnMouseMove(0, to);
+            c.on.view.OnLButtonUp(0, to);
+            c.on.view.EndEditUpdate(false);
+            if (!row.dragged) {
+                EXPECT_EQ(r2->GetPosition(), before);
+                EXPECT_EQ(c.doc.GetUndoList().size(), steps);
+                EXPECT_EQ(c.doc.GetRedoList().size(), 1u);
+                EXPECT_TRUE(circuitfile::Save(c.doc) == file);
+                continue;
+            }
+            ASSERT_EQ(c.doc.GetUndoList().size(), steps + 1);
+            EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Move");
+            EXPECT_TRUE(c.doc.GetRedoList().empty());
+            EXPECT_NE(r2->GetPosition(), before);
+            c.on.view.UndoStep();
+            EXPECT_EQ(r2->GetPosition(), before);
+        }
+}
+
 TEST(MouseTools, MouseEditsComeBackByteForByteOnUndoAndRedo) {
     struct Case {
         const char* name;

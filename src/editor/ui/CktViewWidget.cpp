@@ -1,6 +1,7 @@
 #include "editor/ui/CktViewWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -401,6 +402,7 @@ void CktViewWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    m_view.SetStartDragDistance(QApplication::startDragDistance());
     m_view.OnLButtonDown(KeyFlags(event), At(event));
     event->accept();
 }

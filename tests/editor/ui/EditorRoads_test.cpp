@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/ui/RoadSupport.h"
+#include "document/circuitfile/circuit_file_support.h"
 #include "editor/SchematicSettings.h"
 #include "editor/drawn_nets.h"
 #include "model/ExtPin.h"
@@ -393,6 +394,186 @@ std::string WiresAlongOtherNets(CCktDoc& doc) {
         }
     }
     return along;
+}
+
+// The inverting amplifier: R1 dragged a square and the drag undone. Then a
+// click with the selection arrow on a wire, on a junction, on a part and on
+// a pin, each held still and each with a hand that shakes by a pixel: each
+// selects what it is on, records nothing, keeps the Redo and leaves the file
+// as it was. A real drag of one grid square records one Move.
+TEST_F(DragRoad, AClickThatDoesNotDragRecordsNothingAndKeepsRedo) {
+    Start();
+    CktViewWidget* widget = OpenExample("inverting-amplifier.ckt", "still-click.ckt");
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    CPart* r1 = sheet.PartNamed("R1");
+    CPart* v1 = sheet.PartNamed("V1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_NE(v1, nullptr);
+    const int32_t grid = doc.m_gridSpacing;
+    const auto drag = [&](CPart* part, CPoint by) {
+        const CRect body = part->GetSymbolRect();
+        const CPoint from((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+        sheet.Send(QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 4; ++step)
+            sheet.Move({from.x + by.x * step / 4, from.y + by.y * step / 4});
+        sheet.Send(QEvent::MouseButtonRelease, {from.x + by.x, from.y + by.y});
+        QApplication::processEvents();
+    };
+    const CPoint r1At = r1->GetPosition();
+    drag(r1, {grid, 0});
+    ASSERT_EQ(r1->GetPosition(), CPoint(r1At.x + grid, r1At.y));
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_EDIT_UNDO)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(r1->GetPosition(), r1At);
+    ASSERT_EQ(doc.GetRedoList().size(), 1u);
+    // The first save after opening writes the op-amp model's group, which
+    // it then clears; the file compared is the one later saves write.
+    circuitfile::Save(doc);
+    const auto file = circuitfile::Save(doc);
+    const size_t undoSteps = doc.GetUndoList().size();
+    const auto segmentAt = [&](CPoint p) {
+        for (CElementInList* e : doc.GetSegments())
+            if (auto* s = static_cast<CSegment*>(e);
+                s != nullptr && IsInsideSegment(p, s->GetEndPosition(0), s->GetEndPosition(1)))
+                return s->IsSelected();
+        return false;
+    };
+    const auto vertexAt = [&](CPoint p) {
+        const CVertex* v = doc.FindVertexAt(p);
+        return v != nullptr && v->IsSelected();
+    };
+    const struct Target {
+        const char* name;
+        CPoint at;
+        std::function<bool()> selected;
+    } targets[] = {
+        {"a wire",
+         {960, 672},
+         [&] {
+             return segmentAt({960, 672});
+         }},
+        {"a junction",
+         {1056, 672},
+         [&] {
+             return vertexAt({1056, 672});
+         }},
+        {"a part", {288, 960}, [&] { return v1->IsSelected(); }},
+        {"a pin",
+         {480, 672},
+         [&] {
+             return vertexAt({480, 672});
+         }},
+    };
+    for (const Target& target : targets)
+        for (const int shake : {0, 1}) {
+            SCOPED_TRACE(std::string(target.name) + (shake != 0 ? ", shaken" : ", still"));
+            const QPoint at = sheet.Device(target.at);
+            const QPoint off(at.x() + shake, at.y());
+            SendMouse(widget->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+            if (shake != 0) SendMouse(widget->viewport(), QEvent::MouseMove, off, Qt::NoButton);
+            EXPECT_TRUE(target.selected());
+            SendMouse(widget->viewport(), QEvent::MouseButtonRelease, off, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(doc.GetUndoList().size(), undoSteps);
+            EXPECT_EQ(doc.GetRedoList().size(), 1u) << "the Redo is gone";
+            EXPECT_TRUE(circuitfile::Save(doc) == file) << "the click changed the circuit";
+            frame->RefreshCommandUI();
+            EXPECT_TRUE(CommandAction(*frame, ID_EDIT_REDO)->isEnabled());
+        }
+
+    // A drag of one square.
+    const CPoint v1At = v1->GetPosition();
+    drag(v1, {0, grid});
+    EXPECT_EQ(v1->GetPosition(), CPoint(v1At.x, v1At.y + grid));
+    ASSERT_EQ(doc.GetUndoList().size(), undoSteps + 1);
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Move");
+    EXPECT_TRUE(doc.GetRedoList().empty());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The common-emitter: R1 dragged two squares right along its wire, then a
+// click on the sheet; then R1 two squares down and V1 two down and two
+// right. The wire from R1's left junction down to R2 keeps out of R2's
+// zigzag, no wire is left hanging, no wire runs through a part or twice over
+// another, and the nets and the deck stay as they were. Undo after Undo
+// gives the circuit back as it was opened.
+TEST_F(DragRoad, AResistorDraggedAlongItsWireKeepsItsWiresOutOfTheOtherParts) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt", "along.ckt");
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    CPart* r1 = sheet.PartNamed("R1");
+    CPart* v1 = sheet.PartNamed("V1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_NE(v1, nullptr);
+    const auto netsBefore = NetsOfPins(doc);
+    const auto linesBefore = ElementLines(doc);
+    ASSERT_FALSE(linesBefore.empty());
+    const auto file = circuitfile::Save(doc);
+    const auto drawnBefore = SegmentTexts(doc);
+    const auto looseBefore = LooseEnds(doc);
+    ASSERT_EQ(::testing::PrintToString(DrawnWrong(doc)), "{}");
+    const int32_t grid = doc.m_gridSpacing;
+    const auto drag = [&](CPart* part, CPoint squares) {
+        const CRect body = part->GetSymbolRect();
+        const CPoint from((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+        const CPoint to(from.x + squares.x * grid, from.y + squares.y * grid);
+        const CPoint placedAt = part->GetPosition();
+        sheet.Send(QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 4; ++step)
+            sheet.Move({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+        sheet.Send(QEvent::MouseButtonRelease, to);
+        QApplication::processEvents();
+        // The click on the sheet ends the edit.
+        sheet.Click({2880, 1920});
+        QApplication::processEvents();
+        EXPECT_EQ(part->GetPosition(),
+                  CPoint(placedAt.x + squares.x * grid, placedAt.y + squares.y * grid));
+    };
+    const auto checked = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
+        EXPECT_EQ(ElementLines(doc), linesBefore);
+        EXPECT_EQ(::testing::PrintToString(DrawnWrong(doc)), "{}");
+        EXPECT_EQ(Slanted(doc), "");
+        const auto loose = LooseEnds(doc);
+        EXPECT_TRUE(
+            std::includes(looseBefore.begin(), looseBefore.end(), loose.begin(), loose.end()))
+            << "a wire left hanging";
+    };
+
+    drag(r1, {2, 0});
+    checked("R1 two right");
+    // The wire to R2's left pin comes down at its old place, R1's left
+    // junction, not through R2.
+    const auto segments = SegmentTexts(doc);
+    EXPECT_NE(std::find(segments.begin(), segments.end(), "1728,288-1728,960"), segments.end())
+        << ::testing::PrintToString(segments);
+    ScreenshotWindow(*frame, "along-r1-right");
+    drag(r1, {0, 2});
+    checked("R1 two down");
+    drag(v1, {2, 2});
+    checked("V1 two down and right");
+    ScreenshotWindow(*frame, "along-v1-down-right");
+
+    for (int undo = 0; undo < 3; ++undo) {
+        frame->RefreshCommandUI();
+        CommandAction(*frame, ID_EDIT_UNDO)->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(SegmentTexts(doc), drawnBefore);
+    EXPECT_EQ(Describe(NetsOfPins(doc)), Describe(netsBefore));
+    ElementLines(doc);
+    EXPECT_TRUE(circuitfile::Save(doc) == file) << "undone, the circuit is not as it was";
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 // The hand-drawn loop of a user's report: V1 (a pulse source) sits in the
