@@ -563,7 +563,8 @@ Meeting MeetOwnWire(const CSegment* stretch, CVertex* fixed, CPoint from) {
         for (int i = 0; i < at->GetSegmentCount(); ++i) {
             CSegment* s = at->GetSegment(i);
             CVertex* far = s != nullptr ? SegmentOtherEnd(at, s) : nullptr;
-            if (s == stretch || far == nullptr || far == before) continue;
+            // What moves with the selection is not where the route can end.
+            if (s == stretch || far == nullptr || far == before || far->IsSelected()) continue;
             const CPoint p = far->GetPosition();
             if (p == from) return {far, nullptr, p};
             if (IsInsideSegment(from, at->GetPosition(), p)) return {nullptr, s, from};
@@ -797,7 +798,8 @@ void CCktView::LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fi
     // What the route no longer runs to, the wiring from the fixed end to
     // where the route met it, goes when nothing else holds it.
     CVertex* at = fixed;
-    while (at != end && at->GetPinRefs().IsEmpty() && at->GetSegmentCount() <= 1) {
+    while (at != end && !at->IsSelected() && at->GetPinRefs().IsEmpty() &&
+           at->GetSegmentCount() <= 1) {
         CSegment* last = at->GetSegmentCount() == 1 ? at->GetSegment(0) : nullptr;
         CVertex* far = last != nullptr ? SegmentOtherEnd(at, last) : nullptr;
         if (last != nullptr) {
