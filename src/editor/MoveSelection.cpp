@@ -598,8 +598,8 @@ Route EndAtOwnWire(std::vector<CPoint> points, const CSegment* stretch, CVertex*
 // along a part's outline.
 bool RouteCrossesBody(const std::vector<CRect>& bodies, const Route& route, const CVertex* fixed) {
     const std::vector<CPoint>& points = route.points;
+    const CVertex* end = route.end.vertex;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const CVertex* end = route.end.vertex;
         const bool atEnd = i == 0 || (i + 2 == points.size() && end != nullptr &&
                                       (end == fixed || !end->GetPinRefs().IsEmpty()));
         if (CrossesBody(bodies, points[i], points[i + 1], !atEnd)) return true;
@@ -724,6 +724,10 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
         }
         std::optional<Route> chosen;
         for (size_t t = 0; t < tries.size(); ++t) {
+            // Wiring stays on the sheet.
+            if (std::any_of(tries[t].begin(), tries[t].end(),
+                            [](CPoint p) { return p.x < 0 || p.y < 0; }))
+                continue;
             Route route = EndAtOwnWire(std::move(tries[t]), s, fixed);
             if (route.points.size() < 2 || route.points.back() == from) {
                 // A straight wire over its own wiring all the way is joined
