@@ -219,7 +219,7 @@ TEST_F(MixedProbeRoad, TwoProbesOnOneNodeRecordTheSameLevels) {
     ASSERT_NE(dp1, nullptr);
     const CPoint pin1 = PinAt(*dp1, 0);
     const CPoint spot(pin1.x, pin1.y + 960);
-    CPart* dp2 = hands.Place({"Digital", "Meters and Markers", "Digital Probe"}, spot);
+    CPart* dp2 = hands.Place({"Analog", "Meters and Markers", "Digital Probe"}, spot);
     ASSERT_NE(dp2, nullptr);
     EXPECT_EQ(dp2->GetInstanceName(), "DP2");
     hands.Wire(PinAt(*dp2, 0), pin1);
@@ -265,11 +265,11 @@ TEST_F(MixedProbeRoad, ADigitalSourceIntoAnRcShowsItsVectorOnItsProbe) {
     Schematic sheet(*widget);
     UserHands hands(*frame, sheet);
     const std::vector<std::pair<QStringList, CPoint>> drops = {
-        {{"Digital", "Sources and Ports", "XRezer", "Digital Source (XRezer)"}, {384, 768}},
+        {{"Digital", "Sources and Ports", "Digital Source (XRezer)"}, {384, 768}},
         {{"Analog", "Passive", "Resistors", "1K"}, {1152, 480}},
         {{"Analog", "Passive", "Capacitors", "100N"}, {1728, 480}},
         {{"Analog", "Meters and Markers", "GROUND"}, {2016, 1248}},
-        {{"Digital", "Meters and Markers", "Digital Probe"}, {864, 1248}}};
+        {{"Analog", "Meters and Markers", "Digital Probe"}, {864, 1248}}};
     std::vector<CPart*> parts;
     for (const auto& [path, at] : drops) {
         CPart* placed = hands.Place(path, at);
@@ -369,8 +369,8 @@ TEST_F(MixedProbeRoad, ARunEndedMidwayEndsItsTracesWhereItEnded) {
             results->currentTime,
             static_cast<int64_t>(static_cast<double>(changes.back().time) * 1.1111111111111112));
         ASSERT_EQ(timing.Count(), 1u) << "the window stays to show the traces";
-        const std::string value = ValueFieldText(*sheet.PartNamed("DP1"));
-        EXPECT_TRUE(value == "0" || value == "1") << value;
+        // The probe reads the level its node was left at, unknown too.
+        EXPECT_EQ(ValueFieldText(*sheet.PartNamed("DP1")), std::to_string(changes.back().value));
 
         // The next run's window takes the place of this one.
         ASSERT_TRUE(tran->SetParamByName("tstop", "100u"));
