@@ -22,6 +22,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "model/IntPin.h"
 #include "model/Node.h"
+#include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "model/TokenReaders.h"
 #include "model/Wire.h"
@@ -403,6 +404,7 @@ void CIPCSrvDoc::ReplayOnNode(CNode& node, int64_t ticks, const EventState& stat
         wire->level = state.level;
         wire->strength = state.strength;
     }
+    m_nodeStatesChanged = true;
     if (m_circuitDoc == nullptr) return;
     CDigitalSimResDoc& results = m_eventTraces.Results(m_circuitDoc);
     for (CPart* part : PartsOnNode(node)) {
@@ -418,7 +420,16 @@ void CIPCSrvDoc::ReplayOnNode(CNode& node, int64_t ticks, const EventState& stat
     }
 }
 
+void CIPCSrvDoc::ShowNodeStates() {
+    if (!m_nodeStatesChanged || m_circuitDoc == nullptr) return;
+    m_nodeStatesChanged = false;
+    if (SchematicViewLink* view = m_circuitDoc->GetViewLink()) view->InvalidateAll();
+}
+
 void CIPCSrvDoc::OnEndEventData() {
+    // Wires coloured by their levels follow the run as it goes; otherwise
+    // the sheet shows the states when the run ends.
+    if (m_circuitDoc != nullptr && m_circuitDoc->colorWiresByValue) ShowNodeStates();
     if (m_kind == kAnalysisDcOp && m_circuitDoc != nullptr && m_fromCircuit != 0)
         m_circuitDoc->ShowNodeVoltages(m_runIndex, 0);
 }

@@ -239,6 +239,10 @@ private:
     // traces of; a new one starts them afresh.
     CSimResParent* m_eventResultsOf = nullptr;
     bool m_eventTracesStarted = false;
+    // Events changed node states the schematic has not shown yet.
+    bool m_nodeStatesChanged = false;
+    // The schematic repainted to show them.
+    void ShowNodeStates();
     bool ReceivingEventTraces() const {
         return m_eventTracesStarted && m_eventResultsOf == m_resultsDoc;
     }
