@@ -309,6 +309,43 @@ TEST_F(MixedProbeRoad, ADigitalSourceIntoAnRcShowsItsVectorOnItsProbe) {
     CloseEverything();
 }
 
+// A transient stepped over three temperatures: each run of the series
+// records into a trace of its own, the first named as the probe and the
+// later ones with the run's number, all in the one timing window.
+TEST_F(MixedProbeRoad, EachRunOfASteppedTransientHasItsOwnProbeTrace) {
+    Start();
+    CktViewWidget* widget = OpenInverter("stepped.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    CSimIF* simIF = sheet.Doc().GetSimIF();
+    simIF->SetTranSelected(false);
+    ASSERT_TRUE(simIF->GetAnalysis(kAnalysisParamTran)->ReadLine("TEMP 0 100 50 1u 100u"));
+    simIF->SetParamTranSelected(true);
+    std::vector<DigitalGraphWidget*> timing;
+    ASSERT_TRUE(Run<DigitalGraphWidget>(hands, 1, &timing)) << DescribeWindows(*frame);
+    ASSERT_EQ(timing.size(), 1u) << DescribeWindows(*frame);
+    CDigitalSimResDoc* results = sheet.Doc().GetMixedResults();
+    ASSERT_NE(results, nullptr);
+    CGraphDoc* diagram = timing[0]->View().GetGraphDoc();
+    for (const char* name : {"DP1", "DP1_1", "DP1_2"}) {
+        TDigitalSignal* trace = results->FindSignal(name);
+        ASSERT_NE(trace, nullptr) << name;
+        EXPECT_EQ(trace->sourcePartName, "DP1") << name;
+        // The engine gives a node's starting state to the first run only;
+        // every run has the edges.
+        std::vector<Change> edges;
+        for (const Change& c : LevelChanges(ChangesOf(*trace)))
+            if (c.time > 0) edges.push_back(c);
+        ASSERT_EQ(edges.size(), 10u) << name;
+        for (size_t k = 0; k < edges.size(); ++k)
+            EXPECT_EQ(edges[k].value, k % 2 == 0 ? 0 : 1) << name << " " << k;
+        EXPECT_EQ(diagram->FindDigitalSignal(name), trace) << name;
+    }
+    EXPECT_EQ(results->FindSignal("DP1_3"), nullptr);
+    CloseEverything();
+}
+
 enum class Ending { Stop, Kill };
 
 // A transient of seconds stopped once the probe has seen a few edges, from
