@@ -19,6 +19,7 @@
 #include "digital/DigitalGraphView.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
+#include "digital/EditDigitalTraces.h"
 #include "digital/PortChange.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "engine/EnginePipes.h"
@@ -204,6 +205,26 @@ TEST_F(MixedProbeRoad, TheInvertersProbeShowsTheInverseOfThePulseInItsTimingWind
     const std::string stored = ReadWhole(text);
     EXPECT_NE(stored.find("DP1"), std::string::npos) << stored;
     EXPECT_GE(std::count(stored.begin(), stored.end(), '\n'), 11) << stored;
+
+    // Edit Digital Traces of the graph: DP1 moved to the top of its list,
+    // after the nets the engine named first.
+    ASSERT_NE(graph->m_digitalTraces.GetElement(0), trace);
+    {
+        ScopedDialogHandler<EditDigitalTracesDlgData> answer([](EditDigitalTracesDlgData& d) {
+            CEditDigitalTracesDlg dialog(d.traces, d.title);
+            dialog.OnInitDialog();
+            for (int line = 0; line < static_cast<int>(dialog.ListTexts().size()); ++line) {
+                if (dialog.TraceAtLine(line)->GetName() != "DP1") continue;
+                dialog.OnSelChange(line);
+                for (int up = line; up > 0; --up) dialog.OnMoveUp();
+            }
+            dialog.OnOK();
+            return DialogResult::Ok;
+        });
+        ASSERT_TRUE(CommandIn(opened[0], ID_EDIT_DIGITAL_TRACES));
+    }
+    ASSERT_GT(graph->m_digitalTraces.GetSize(), 1);
+    EXPECT_EQ(graph->m_digitalTraces.GetElement(0), trace) << "the graph lists DP1 first";
     CloseEverything();
 }
 
