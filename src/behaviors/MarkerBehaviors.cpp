@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "behaviors/BehPin.h"
+#include "digital/DigitalSignal.h"
 #include "document/CktDoc.h"
 #include "model/RezerNumber.h"
 #include "model/Wire.h"
@@ -274,10 +275,16 @@ void CDigProbeBehavior::SetDisplayedValue(double value) {
 void CDigProbeBehavior::UpdateDisplayedValue(int run) {
     if (NamesNoRun(run)) return;
     auto lookup = RunLookup::ForDocument(m_pDoc);
-    if (lookup == nullptr) return;
     RunVectorPoints points;
-    if (!lookup->FindVector(run, OwnerPartName(), points) || points.count <= 0) return;
-    SetDisplayedValue(points.first);
+    if (lookup != nullptr && lookup->FindVector(run, OwnerPartName(), points) && points.count > 0) {
+        SetDisplayedValue(points.first);
+        return;
+    }
+    // A transient's events went into the probe's trace: it ends at the
+    // level the run left the node in.
+    const auto* trace = dynamic_cast<const TDigitalSignal*>(m_trace.Get());
+    const CPortChange* last = trace != nullptr ? trace->History().GetTail() : nullptr;
+    if (last != nullptr) SetDisplayedValue(static_cast<double>(last->value));
 }
 
 void CDigProbeBehavior::GetDigitalValue(int64_t& value, int16_t& strength) {

@@ -168,6 +168,10 @@ public:
     double GetDisplayedValue() const override { return m_displayedValue; }
     void SetDisplayedValue(double value) override;
     void GetDigitalValue(int64_t& value, int16_t& strength) override;
+    // The trace an engine run records the probe's node into; a copied
+    // probe has none until the next run.
+    void LinkSignal(TSignal* trace) override { m_trace.Set(trace); }
+    TSignal* GetLinkedSignal() const override { return m_trace.Get(); }
     // "Digital Probe Properties": the part's title and the port flag
     // (XRezerBehavior.cpp).
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
@@ -182,6 +186,9 @@ public:
     int16_t m_subcktPort = 1;
     double m_displayedValue = -99999.0;
     int32_t m_resultRef = 0;
+
+private:
+    SignalLink m_trace;
 };
 
 class CMeterBehavior : public CPrimitiveBehavior {

@@ -313,10 +313,13 @@ void CDigitalGraphView::OnLButtonUp(CPoint point) {
 void CDigitalGraphView::EditDigitalTraces() {
     CGraphDoc* doc = Doc();
     if (doc == nullptr) return;
-    // The graph's own trace editor when it has one; else the traces are
-    // edited where the graph shares them, in its results.
-    if (doc->OnCommand(ID_EDIT_DIGITAL_TRACES)) return;
-    if (CDigitalSimResDoc* results = ResultsDoc()) results->OnEditTraces();
+    // The traces are edited where the graph shares them, in its results,
+    // so the run's own list (its text table, its saved settings) follows;
+    // a diagram without results edits its own list.
+    if (CDigitalSimResDoc* results = ResultsDoc())
+        results->OnEditTraces();
+    else if (doc->OnCommand(ID_EDIT_DIGITAL_TRACES))
+        return;
     RedrawAll();
 }
 

@@ -131,8 +131,12 @@ void CCktDoc::OnShowTrace() {
 }
 
 void CCktDoc::OpenTraceWindow() {
-    CDigitalSimResDoc* results = GetDigitalResults();
-    if (results == nullptr || results->GetTimingView() != nullptr) return;
+    if (CDigitalSimResDoc* results = GetDigitalResults()) OpenTraceWindowOn(*results);
+}
+
+void CCktDoc::OpenTraceWindowOn(CDigitalSimResDoc& resultsDoc) {
+    CDigitalSimResDoc* results = &resultsDoc;
+    if (results->GetTimingView() != nullptr) return;
     TraceWindowHost& host = TraceWindowHost::Get();
     const CRect schematic = host.RestoreSchematic(*this);
     results->SetCircuitDoc(this);

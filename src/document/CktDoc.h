@@ -361,6 +361,8 @@ public:
     void OnShowTrace();
     // Opens the diagram under the schematic window.
     void OpenTraceWindow();
+    // The same for other digital results of the circuit (an engine run's).
+    void OpenTraceWindowOn(CDigitalSimResDoc& results);
     void OnShowTimingTable();
     void RegisterTraceWindowCommands();
 
@@ -602,6 +604,9 @@ public:
                                    int runCount);
     // Rebuilds the nets before a run when the drawing changed since.
     void UpdateWiresIfStale();
+    // The first digital probe, probe or marker part of that name (without
+    // regard to case); null when none (src/engine/EventData.cpp).
+    CPartBase* FindProbePartByName(const std::string& name) const;
 
     // Display settings the text letters draw with.
     LogFont textFont;

@@ -32,11 +32,15 @@ struct EventTraces {
     EventTraces& operator=(const EventTraces&) = delete;
     ~EventTraces();
     CDigitalSimResDoc& Results(CCktDoc* circuit);
-    // The trace of exactly that name, made (single bit) when missing.
-    TDigitalSignal& FindOrAdd(CCktDoc* circuit, const std::string& name, bool shown);
+    // The trace of exactly that name, made when missing.
+    TDigitalSignal& FindOrAdd(CCktDoc* circuit, const std::string& name, bool shown,
+                              int32_t bits = 1);
     // The trace of exactly that name, or none.
     TDigitalSignal* Find(CCktDoc* circuit, const std::string& name);
     std::map<std::string, std::string>& IndexToName(CCktDoc* circuit);
+    // A new analysis: no traces, no windows following them, the title of
+    // its result.
+    void Restart(CCktDoc* circuit, const std::string& title);
 
     int runNumber = 0;
     int64_t endTime = 0;

@@ -31,6 +31,7 @@ class SimRun;
 class CChangingString;
 class CDeviceData;
 class CNode;
+class CPart;
 class CDeviceTypeData;
 struct ValueRecord;
 
@@ -130,8 +131,9 @@ public:
     // lists) and a row of the list open.
     void OnListTag(EngineLineTag tag, std::string_view line);
     void OnListRow(EngineListMode mode, std::string_view row, bool batch);
-    // ">EVTDICT" and ">ENDDATA" of the event data list.
+    // ">EVTDICT", ">ENDDICT" and ">ENDDATA" of the event data list.
     void OnEventDictionary();
+    void OnEndEventDictionary();
     void OnEndEventData();
     // The traces the events of transient-like analyses made; the digital
     // results document takes them over once it exists.
@@ -233,6 +235,24 @@ private:
     void ReadEventDataRow(std::string_view row);
     std::map<std::string, std::string> m_eventNames;
     std::map<std::string, CNode*> m_eventNodes;
+    // The results document whose analysis the digital results hold the
+    // traces of; a new one starts them afresh.
+    CSimResParent* m_eventResultsOf = nullptr;
+    bool m_eventTracesStarted = false;
+    // Events changed node states the schematic has not shown yet.
+    bool m_nodeStatesChanged = false;
+    // The schematic repainted to show them.
+    void ShowNodeStates();
+    bool ReceivingEventTraces() const {
+        return m_eventTracesStarted && m_eventResultsOf == m_resultsDoc;
+    }
+    // Every graph that shows the traces takes those it lacks.
+    void GiveTracesToGraphs(CDigitalSimResDoc& results);
+    // The probe part's trace for the run being received, made when missing
+    // and remembered by its behaviour.
+    TDigitalSignal* ProbeTrace(CDigitalSimResDoc& results, CPart& part);
+    // The node's wires take an event's state and the probes on it record it.
+    void ReplayOnNode(CNode& node, int64_t ticks, const EventState& state);
     CDeviceTypeData* m_showBlock = nullptr;
     EventTraces m_eventTraces;
     CDeviceData* m_showDevice = nullptr;

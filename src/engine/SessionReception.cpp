@@ -797,6 +797,8 @@ void CIPCSrvDoc::EndReception(bool redraw) {
         ended.push_back(result);
     }
     if (!redraw) return;
+    // Probes and wires on the sheet show where the run left their nodes.
+    ShowNodeStates();
     for (const LiveLink<CSimulationResult>& held : marked)
         if (CSimulationResult* result = held.Get();
             result != nullptr && std::ranges::find(ended, result) != ended.end())
@@ -804,7 +806,8 @@ void CIPCSrvDoc::EndReception(bool redraw) {
 }
 
 void CIPCSrvDoc::RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX) {
-    if (result != nullptr && result->GetDocument() != nullptr) RefreshResultWindows(*result, resetX);
+    if (result != nullptr && result->GetDocument() != nullptr)
+        RefreshResultWindows(*result, resetX);
     // The log window follows the run as its graphs do; it takes only the
     // lines added since the last refresh.
     if (run != nullptr && run->m_quiet == 0)

@@ -63,6 +63,9 @@ void CIPCSrvDoc::OnListTag(EngineLineTag tag, std::string_view line) {
         case EngineLineTag::EvtDict:
             OnEventDictionary();
             return;
+        case EngineLineTag::EndDict:
+            OnEndEventDictionary();
+            return;
         case EngineLineTag::EndData:
             OnEndEventData();
             return;

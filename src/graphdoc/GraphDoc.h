@@ -266,6 +266,9 @@ public:
     // ---- timing-diagram settings ----
     // Runs the "Digital Trace Settings" dialog; Cancel changes nothing.
     void EditDigitalTraceSettings();
+    // "Edit Digital Traces" on copies of the graph's traces; OK gives each
+    // trace its copy's settings and place. Refused while the result runs.
+    void EditDigitalTraces();
     void FillTraceSettings(CDigitalTraceSettingsDlgData& data) const;
     void ApplyTraceSettings(const CDigitalTraceSettingsDlgData& data);
     // Fits the shown time window to `width` pixels of traces (0: no view).

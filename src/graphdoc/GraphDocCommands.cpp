@@ -98,6 +98,14 @@ void CGraphDoc::RegisterCommands() {
     AddCommand(ID_SAVE_AS_TEXT, [this](int) { OnSaveAsText(); });
     AddCommand(ID_STORE_TRACE_TEXT, [this](int) { OnStoreTraceText(); });
     AddCommand(
+        ID_EDIT_DIGITAL_TRACES, [this](int) { EditDigitalTraces(); },
+        [this](CCmdUI& ui) {
+            bool any = false;
+            for (int i = 0; i < m_digitalTraces.GetSize() && !any; ++i)
+                any = m_digitalTraces.GetElement(i) != nullptr;
+            ui.Enable(any);
+        });
+    AddCommand(
         ID_GRAPH_SAVE, [this](int) { OnSaveGraph(false); },
         [this](CCmdUI& ui) { ui.Enable(IsModified()); });
     AddCommand(ID_GRAPH_SAVE_AS, [this](int) { OnSaveGraph(true); });

@@ -11,7 +11,9 @@
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
+#include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
 #include "results/Signal.h"
 
 namespace {
@@ -139,6 +141,29 @@ void CGraphDoc::ApplyTraceList(const std::vector<CElementInList*>& copies) {
             m_tracePositions[key] = position;
         }
     }
+}
+
+void CGraphDoc::EditDigitalTraces() {
+    if (ResultInProgress()) {
+        ShowMessage("Editing digital plot list while run is in session is not allowed.");
+        return;
+    }
+    std::vector<CElementInList*> traces;
+    for (int i = 0; i < m_digitalTraces.GetSize(); ++i)
+        if (CElementInList* trace = m_digitalTraces.GetElement(i)) traces.push_back(trace);
+    if (!EditSignalList(traces, m_graphTitle)) return;
+    SetModifiedFlag(true);
+    // The same objects, each keeping its count, in the dialog's order.
+    m_digitalTraces.RemoveAll();
+    m_tracePositions.clear();
+    for (CElementInList* trace : traces) {
+        const int position = m_digitalTraces.Add(trace);
+        trace->SetIndex(position);
+        if (auto* named = dynamic_cast<TSignal*>(trace))
+            m_tracePositions[ToLower(named->GetName())] = position;
+    }
+    if (GraphDocView* view = PlotViewHooks()) view->Redraw();
+    if (GraphDocView* table = GraphDocViewOf(FindTableView())) table->RebuildTable();
 }
 
 void CGraphDoc::EditDigitalTraceSettings() {

@@ -819,12 +819,13 @@ void CTableView::OnEditPlots() {
         return;
     }
     if (!m_doc->GetDigitalResults() && !DocumentHasTraces()) return;
-    // The graph's own trace editor when it has one; else the traces are
-    // edited where the graph shares them, in its results.
-    if (m_doc->OnCommand(ID_EDIT_DIGITAL_TRACES)) return;
-    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults())) {
+    // The traces are edited where the graph shares them, in its results,
+    // as the timing diagram edits them; a table without results edits its
+    // own list.
+    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults()))
         results->OnEditTraces();
-    }
+    else
+        m_doc->OnCommand(ID_EDIT_DIGITAL_TRACES);
 }
 
 void CTableView::OnNewPlot() {

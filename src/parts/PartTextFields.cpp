@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "behaviors/Behavior.h"
+#include "behaviors/PrimitiveBehavior.h"
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
@@ -98,6 +99,18 @@ std::string FormatDigitalValueText(const DigitalValueReading& r) {
 }
 
 bool CPart::ReadDisplayedDigitalValue(DigitalValueReading& reading) const {
+    if (auto* probe = dynamic_cast<CPrimitiveBehavior*>(m_pBehavior);
+        probe != nullptr && probe->IsDigitalProbe()) {
+        // What the probe's node carries; unknown only once a run recorded
+        // it, before that the field keeps its text.
+        int64_t value = -1;
+        int16_t strength = 0;
+        probe->GetDigitalValue(value, strength);
+        if (value < 0 && m_pBehavior->GetLinkedSignal() == nullptr) return false;
+        reading.value = value;
+        reading.strengthKind = strength;
+        return true;
+    }
     if (!IsDigital()) return false;
     const int64_t value = ReadPortPinsValue();
     if (value < 0) return false;
@@ -178,7 +191,8 @@ void CPart::UpdateTextFields(bool updateVisibility) {
                 }
             }
         }
-        if (!substituted && IsDigital()) {
+        if (!substituted &&
+            (IsDigital() || (m_pBehavior != nullptr && m_pBehavior->IsDigitalProbe()))) {
             if (Contains(working, ".bits") || Contains(working, ".nbits")) visible(docValues);
             if (Contains(working, "[value]")) {
                 visible(docValues);

@@ -12,9 +12,12 @@
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortChange.h"
 #include "document/CktDoc.h"
+#include "document/circuitfile/circuit_file_support.h"
 #include "engine/EngineRunState.h"
 #include "engine/EventData.h"
 #include "engine/IPCSrvDoc.h"
@@ -22,6 +25,9 @@
 #include "engine/SimIF.h"
 #include "engine/ValueRecord.h"
 #include "graphdoc/ShowData.h"
+#include "model/Wire.h"
+#include "parts/Part.h"
+#include "platform/Archive.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
@@ -558,7 +564,79 @@ TEST_F(ReceptionTest, EventsOfATransientBecomeTraces) {
         << "the traces are the circuit's mixed-mode results";
     EXPECT_EQ(traces.endTime, 11111);
     EXPECT_DOUBLE_EQ(traces.endTimeExact, 10000 * 1.1111111111111112);
+    EXPECT_EQ(traces.Results(circuitDoc).currentTime, 11111) << "the window follows the events";
     EXPECT_FALSE(CIPCSrvView::ListModeOpen(EngineListMode::EventData));
+}
+
+// The report's inverter circuit, read from its file: the dictionary names
+// the probe's node, the probe gets a trace named as itself at the end of
+// the dictionary, and every event of its node lands in that trace too, as
+// the engine sent it. A later stepped run records into a trace of its own.
+TEST_F(ReceptionTest, AProbesNodeRecordsIntoTheProbesOwnTrace) {
+    ASSERT_TRUE(circuitfile::Open(*circuit,
+                                  Archive::ReadFile(Z9_FIXTURES_DIR "/engine/inverter-probe.ckt")));
+    circuit->UpdateWires(false, true, false);
+    CPart* dp1 = nullptr;
+    for (CElementInList* e : circuit->GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e);
+            part != nullptr && part->GetInstanceName() == "DP1")
+            dp1 = part;
+    ASSERT_NE(dp1, nullptr);
+    const CWire* wire = dp1->GetBehavior()->Pins().at(0)->GetWire(0);
+    ASSERT_NE(wire, nullptr);
+    const std::string node = wire->name;
+    ASSERT_FALSE(node.empty());
+
+    Start();
+    Feed(">BEGINANAL_TRAN\n>EVTDICT\n1 " + node + " d\n2 dp1_3 d\n>ENDDICT\n" +
+         Point(" 0", Rec("1", 0.0)) + ">EVTDATA\n1 0 1\n1 1e-6 0\n1 2e-6 Uz\n>ENDDATA\n");
+    CDigitalSimResDoc* results = circuit->GetMixedResults();
+    ASSERT_NE(results, nullptr);
+    TDigitalSignal* probe = results->FindSignal("DP1");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->shown, 1);
+    EXPECT_EQ(probe->sourcePartName, "DP1");
+    EXPECT_EQ(dp1->GetBehavior()->GetLinkedSignal(), probe) << "the probe remembers its trace";
+    struct Expected {
+        int64_t time;
+        int64_t value;
+        int32_t strength;
+    };
+    const Expected expected[] = {{0, 1, kStrengthStrong},
+                                 {10000, 0, kStrengthStrong},
+                                 {20000, kLevelUnknown, kStrengthHighZ}};
+    for (TDigitalSignal* trace : {probe, results->FindSignal(node)}) {
+        ASSERT_NE(trace, nullptr);
+        ASSERT_EQ(trace->History().GetCount(), 3) << trace->GetName();
+        size_t k = 0;
+        for (const auto& change : trace->History().GetEntries()) {
+            EXPECT_EQ(change->time, expected[k].time) << trace->GetName() << k;
+            EXPECT_EQ(change->value, expected[k].value) << trace->GetName() << k;
+            EXPECT_EQ(change->strength, expected[k].strength) << trace->GetName() << k;
+            ++k;
+        }
+    }
+    EXPECT_EQ(probe->History().GetHead()->drives, 1) << "a probe's events are driven";
+    TDigitalSignal* nodeTrace = results->FindSignal(node);
+    EXPECT_EQ(nodeTrace->shown, 1) << "a probe sits on the node";
+    EXPECT_EQ(nodeTrace->sourcePartName, "DP1");
+    TDigitalSignal* partTrace = results->FindSignal("dp1_3");
+    ASSERT_NE(partTrace, nullptr);
+    EXPECT_EQ(partTrace->shown, 0) << "a part's own trace is hidden";
+    EXPECT_EQ(partTrace->FindSourcePart(), dp1);
+    EXPECT_EQ(results->currentTime, 22222);
+    // The node ended unknown: so does the probe's value.
+    dp1->GetBehavior()->UpdateDisplayedValue(0);
+    EXPECT_DOUBLE_EQ(dp1->GetBehavior()->GetDisplayedValue(), -1.0);
+
+    EngineRun.reception.steppedRun = 1;
+    Feed(">EVTDATA\n1 3e-6 1\n>ENDDATA\n");
+    TDigitalSignal* second = results->FindSignal("DP1_1");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->History().GetCount(), 1);
+    EXPECT_EQ(second->History().GetHead()->time, 30000);
+    EXPECT_EQ(probe->History().GetCount(), 3) << "the first run's trace is left as it ended";
+    EXPECT_EQ(dp1->GetBehavior()->GetLinkedSignal(), second);
 }
 
 TEST_F(ReceptionTest, EventsOfALaterRunGetTracesOfTheirOwn) {
