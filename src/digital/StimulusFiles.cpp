@@ -226,8 +226,10 @@ std::string ValueText(int64_t value) {
 // The trace's changes as a sweep over time sees them.
 struct SweepTrace {
     TDigitalSignal* trace;
-    std::vector<const CPortChange*> changes;
+    const CPortChangeList* changes;
     size_t next = 0;
+    // The change PassTo answered last.
+    CPortChange at;
 };
 
 std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
@@ -235,9 +237,7 @@ std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
     for (int i = 0; i < results.GetTraceCount(); ++i) {
         TDigitalSignal* trace = results.TraceAt(i);
         if (trace == nullptr) continue;
-        SweepTrace s{trace, {}, 0};
-        for (const auto& change : trace->History().GetEntries()) s.changes.push_back(change.get());
-        sweep.push_back(std::move(s));
+        sweep.push_back(SweepTrace{trace, &trace->History(), 0, {}});
     }
     return sweep;
 }
@@ -245,21 +245,23 @@ std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
 // Passes over the changes at or before t; the last one at exactly t, or
 // null.
 const CPortChange* PassTo(SweepTrace& s, int64_t t) {
-    const CPortChange* atT = nullptr;
-    while (s.next < s.changes.size() && s.changes[s.next]->time <= t) {
-        const CPortChange* change = s.changes[s.next++];
-        atT = change->time == t ? change : nullptr;
+    bool atT = false;
+    while (s.next < s.changes->Size() && s.changes->TimeAt(s.next) <= t) {
+        atT = s.changes->TimeAt(s.next) == t;
+        if (atT) s.at = s.changes->At(s.next);
+        ++s.next;
     }
-    return atT;
+    return atT ? &s.at : nullptr;
 }
 
 bool NextTime(const std::vector<SweepTrace>& sweep, int64_t t, int64_t& next) {
     bool any = false;
     next = std::numeric_limits<int64_t>::max();
     for (const SweepTrace& s : sweep) {
-        for (size_t k = s.next; k < s.changes.size(); ++k) {
-            if (s.changes[k]->time <= t) continue;
-            if (s.changes[k]->time < next) next = s.changes[k]->time;
+        for (size_t k = s.next; k < s.changes->Size(); ++k) {
+            const int64_t time = s.changes->TimeAt(k);
+            if (time <= t) continue;
+            if (time < next) next = time;
             any = true;
             break;
         }
@@ -697,7 +699,8 @@ bool CDigitalSimResDoc::WriteTestVectorFile(const std::string& path) {
     std::vector<SweepTrace> sweep = StartSweep(*this);
     bool anyInput = false;
     for (const SweepTrace& s : sweep)
-        for (const CPortChange* change : s.changes) anyInput = anyInput || change->drives != 0;
+        for (const auto& change : s.changes->GetEntries())
+            anyInput = anyInput || change->drives != 0;
     std::vector<std::string> row(static_cast<size_t>(count));
     int64_t t = 0;
     for (;;) {
