@@ -322,9 +322,18 @@ bool TResetCommand::Execute() {
 bool TGoCommand::Execute() {
     CCktDoc* circuit = Circuit();
     if (circuit == nullptr) return true;
-    circuit->stepInterval.SetInteger(duration);
-    circuit->StepDigitalSim();
-    return true;
+    if (circuit->IsSubcircuitDocument()) {
+        // Refused there as every step is.
+        circuit->stepInterval.SetInteger(duration);
+        circuit->StepDigitalSim();
+        return true;
+    }
+    // A long Go runs in slices so the windows answer and Stop can end it;
+    // the list goes on when it ends.
+    CDigitalSimResDoc* owner = results;
+    const CCktDoc::SlicedGoState state = circuit->StartSlicedGo(
+        duration, [owner](bool reached) { owner->OnCommandGoEnded(reached); });
+    return state != CCktDoc::SlicedGoState::kStopped;
 }
 
 bool TSetCommand::Execute() {
@@ -430,7 +439,7 @@ bool CDigitalSimResDoc::ReadCommandFile(const std::string& path) {
         ProgramErrorFlag = true;
         return false;
     }
-    m_commands.clear();
+    ClearCommands();
     StimulusReader in(text);
     for (;;) {
         in.SkipSpace();
@@ -598,7 +607,7 @@ bool CDigitalSimResDoc::ReadTestVectorFile(const std::string& path) {
         ProgramErrorFlag = true;
         return false;
     }
-    m_commands.clear();
+    ClearCommands();
     StimulusReader in(text);
     in.Get();
     std::vector<VectorColumn> columns;
@@ -617,13 +626,59 @@ bool CDigitalSimResDoc::ReadTestVectorFile(const std::string& path) {
 
 // ---- running ----------------------------------------------------------------------------------
 
+void CDigitalSimResDoc::ClearCommands() {
+    StopCommands();
+    m_commands.clear();
+}
+
 void CDigitalSimResDoc::RunCommands() {
     if (m_circuit == nullptr) return;
+    StopCommands();
     CktDocHooks::Get().EndEditUpdate(*m_circuit);
-    const int64_t kept = m_circuit->stepInterval.GetInteger();
-    for (const auto& command : m_commands)
-        if (!command->Execute()) break;
-    m_circuit->stepInterval.SetInteger(kept);
+    m_keptStepInterval = m_circuit->stepInterval.GetInteger();
+    m_nextCommand = 0;
+    m_runningCommands = true;
+    ContinueCommands();
+}
+
+void CDigitalSimResDoc::ContinueCommands() {
+    while (m_runningCommands && m_nextCommand < m_commands.size()) {
+        TCommand& command = *m_commands[m_nextCommand++];
+        if (!command.Execute()) break;
+        // Its Go runs on: the rest waits for its end.
+        if (m_circuit != nullptr && m_circuit->HasSlicedGo()) return;
+    }
+    EndCommands();
+}
+
+void CDigitalSimResDoc::OnCommandGoEnded(bool reached) {
+    if (!m_runningCommands) return;
+    if (!reached) {
+        EndCommands();
+        m_commands.clear();
+        return;
+    }
+    try {
+        ContinueCommands();
+    } catch (const std::exception&) {
+        EndCommands();
+        ShowMessage("Couldn't process commands.");
+    }
+    if (!m_runningCommands) m_commands.clear();
+}
+
+void CDigitalSimResDoc::StopCommands() {
+    if (!m_runningCommands) return;
+    // The Go's end calls back, which ends the run.
+    if (m_circuit != nullptr && m_circuit->HasSlicedGo()) m_circuit->StopDigitalRun();
+    EndCommands();
+}
+
+void CDigitalSimResDoc::EndCommands() {
+    if (!m_runningCommands) return;
+    m_runningCommands = false;
+    if (m_circuit == nullptr) return;
+    m_circuit->stepInterval.SetInteger(m_keptStepInterval);
     for (int i = 0; i < m_circuit->GetParts().GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_circuit->GetParts().GetElement(i));
         if (part != nullptr && part->IsPortPart() && part->m_modelClass == kTypeInputPort)
@@ -755,9 +810,11 @@ void ReadAndRun(CDigitalSimResDoc& results, bool (CDigitalSimResDoc::*read)(cons
         if (good) results.RunCommands();
     } catch (const std::exception&) {
         ProgramErrorFlag = savedError;
+        results.StopCommands();
         ShowMessage("Couldn't process commands.");
     }
-    results.ClearCommands();
+    // A run waiting for its Go keeps the list until it ends.
+    if (!results.IsRunningCommands()) results.ClearCommands();
 }
 
 std::string ChooseStimulusFile(const char* filter, bool mustExist) {
@@ -777,11 +834,11 @@ std::string ChooseOutputName() {
 }  // namespace
 
 void CDigitalSimResDoc::OnDoCommandFile() {
+    // A file whose Go still runs ends there.
     ClearCommands();
     const std::string path =
         ChooseStimulusFile("command file (*.txt)|*.txt|All Files (*.*)|*.*||", false);
     if (!path.empty()) ReadAndRun(*this, &CDigitalSimResDoc::ReadCommandFile, path);
-    ClearCommands();
 }
 
 void CDigitalSimResDoc::OnProcessTestVectorFile() {
@@ -789,7 +846,6 @@ void CDigitalSimResDoc::OnProcessTestVectorFile() {
     const std::string path =
         ChooseStimulusFile("test vector file (*.txt)|*.txt|All Files (*.*)|*.*||", true);
     if (!path.empty()) ReadAndRun(*this, &CDigitalSimResDoc::ReadTestVectorFile, path);
-    ClearCommands();
 }
 
 void CDigitalSimResDoc::OnCreateCommandFile() {
