@@ -1,8 +1,8 @@
 // A long Go of a command file on the counter example: the circuit as the
 // README opens it (a 74X161 counting a 100 ns clock), a command file that
 // resets, clears the counter through IN1 and goes 10 ms of simulated time.
-// Reported: the wall time of the whole command file and the heap bytes the
-// run leaves in the traces for each change they recorded. Run from a
+// Reported: the wall and processor time of the whole command file and the
+// heap bytes the run leaves in the traces for each change they recorded. Run from a
 // release build, on idle cores:
 //   taskset -c 4-7 z9bench --benchmark_filter=LongGo
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,12 @@ constexpr const char* kLongGoCommands =
     "Set IN1 0\n"
     "Set IN1 1 120\n"
     "Go 10000000\n";
+
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 int64_t CountTraceChanges(CCktDoc& doc) {
     int64_t changes = 0;
@@ -52,6 +59,7 @@ void LongGoOfTheCounter(benchmark::State& state) {
     ScriptedUi ui;
     ScopedManualTimers timers;
     double seconds = 0;
+    double cpuSeconds = 0;
     double bytesPerChange = 0;
     int64_t changes = 0;
     for (auto _ : state) {
@@ -65,8 +73,10 @@ void LongGoOfTheCounter(benchmark::State& state) {
         const size_t before = mallinfo2().uordblks;
         const int64_t changesBefore = CountTraceChanges(*doc);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessSeconds();
         ui.AnswerFile(commandPath);
         doc->OnCommand(40212);
+        cpuSeconds = ProcessSeconds() - cpuStart;
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const size_t after = mallinfo2().uordblks;
         changes = CountTraceChanges(*doc) - changesBefore;
@@ -78,6 +88,7 @@ void LongGoOfTheCounter(benchmark::State& state) {
         benchmark::DoNotOptimize(changes);
     }
     state.counters["seconds"] = seconds;
+    state.counters["cpu_seconds"] = cpuSeconds;
     state.counters["trace_changes"] = static_cast<double>(changes);
     state.counters["bytes_per_change"] = bytesPerChange;
     std::error_code ignored;

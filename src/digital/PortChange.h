@@ -33,6 +33,9 @@ public:
     // The low 32 bits of time, the strength, the low 32 bits of value; read
     // back sign-extended.
     void Serialize(Archive& ar) override;
+    // A history keeps a change's fields, not the object read: the load holds
+    // it, so that letting it go makes any later reference to it an error.
+    bool HoldForLoad() override { return true; }
 
     int32_t inverted = 0;
     int32_t drives = 0;
