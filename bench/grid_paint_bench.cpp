@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kCols = 8;
+constexpr int kPaintCols = 8;
 constexpr int kShownRows = 40;
 
 // A cell area of 600 by 800 whose drawing goes to a recording context.
@@ -32,7 +32,7 @@ public:
 void FillRows(CGridCtrl& grid, int from, int to) {
     CGridCell cell;
     for (int r = from; r < to; ++r) {
-        for (int c = 0; c < kCols; ++c) {
+        for (int c = 0; c < kPaintCols; ++c) {
             cell.SetText(std::to_string(c) + ":" + std::to_string(r));
             grid.SetCell(c, r, cell);
         }
@@ -44,7 +44,7 @@ void Sheet(CGridCtrl& grid, BenchWindow& window, int rows) {
     grid.CellArea().SetWindow(&window);
     grid.EnableUpdate(0);
     grid.SetUniformRowHeight(1);
-    grid.SetNumberCols(kCols, 0);
+    grid.SetNumberCols(kPaintCols, 0);
     grid.SetNumberRows(rows, 0);
     FillRows(grid, 0, kShownRows);
     FillRows(grid, rows - kShownRows, rows);
@@ -78,11 +78,11 @@ void BM_GridPaginate(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     CGridCtrl grid;
     grid.EnableUpdate(0);
-    grid.SetNumberCols(kCols, 0);
+    grid.SetNumberCols(kPaintCols, 0);
     grid.SetNumberRows(rows, 0);
     RecordingDrawContext printer({4960, 6400}, {600, 600});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(grid.PrintInit(printer, 0, 0, kCols - 1, rows - 1));
+        benchmark::DoNotOptimize(grid.PrintInit(printer, 0, 0, kPaintCols - 1, rows - 1));
     }
     state.counters["pages"] = static_cast<double>(grid.Printer().Pages().size());
 }

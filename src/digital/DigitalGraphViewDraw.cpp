@@ -45,7 +45,8 @@ Entries::const_iterator FirstAtOrAfter(const Entries& entries, double start, Run
     it = entries.end();
     while (it != entries.begin() && static_cast<double>((*std::prev(it))->time) >= start) --it;
     if (it != entries.begin()) {
-        const CPortChange& before = **std::prev(it);
+        // A copy: the change a moved iterator reads lives only with it.
+        const CPortChange before = **std::prev(it);
         run = {before.value, before.strength, before.time};
     }
     return it;

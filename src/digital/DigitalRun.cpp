@@ -233,6 +233,7 @@ void CCktDoc::EvaluateListed() {
         CDigitalModel* model = entry.model != nullptr ? entry.model : DigitalModelOf(entry.link);
         if (model == nullptr) continue;
         ++model->evaluationCount;
+        ++m_digitalWork;
         if (DigitalAbortFlag) return;
         model->Evaluate(this, nullptr);
         if (DigitalAbortFlag) return;
@@ -293,6 +294,7 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         // stays queued for its turn.
         std::unique_ptr<CPinEvent, HandBack> event(eventQueue.RemoveHead(), HandBack{&eventQueue});
         if (event.get() != expected) ShowMessage("Problem in UpdateDevsOnCOSList");
+        ++m_digitalWork;
         CDigitalModel* model = nullptr;
         if (TModelPin* pin = event->pin) {
             CBehavior* own = pin->GetOwnerModel();
@@ -313,32 +315,39 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
 // ---- step, reset and refresh
 // ----------------------------------------------------------------------
 
-void CCktDoc::StepDigitalSim() {
-    if (m_settling) return;
+bool CCktDoc::BeginDigitalStep() {
+    if (m_settling) return false;
     DigitalAbortFlag = false;
-    if (editorState != kEditorIdle) return;
+    if (editorState != kEditorIdle) return false;
     if (!digitalStarted) {
         // Started as a circuit read from its file is: every model reset,
         // the inputs low.
         if (!StartDigitalSim(1)) {
             digitalRunMode = kRunStopped;
-            return;
+            return false;
         }
     } else if (circuitChangedSinceRun || modelsChangedSinceRun) {
         RefreshDigitalSim(true, true);
     }
-    int64_t end = 0;
-    if (__builtin_add_overflow(digitalTime, stepInterval.GetInteger(), &end) || end < 0) {
-        ShowMessage("Maximum time exceeded");
-        digitalRunMode = kRunStopped;
-        maxTimeExceeded = true;
-        return;
-    }
+    return true;
+}
+
+bool CCktDoc::AdvanceDigitalTime(int64_t end, uint64_t budget) {
+    const uint64_t workAtStart = m_digitalWork;
+    // A slice shows its time once at its end: nothing is painted within
+    // it, and the field's update at every event time would cost more than
+    // the events.
+    const bool showEachTime = m_slicedGo == nullptr;
+    bool reached = true;
     while (!eventQueue.IsEmpty() && eventQueue.GetHead()->time <= end) {
+        if (m_digitalWork - workAtStart >= budget) {
+            reached = false;
+            break;
+        }
         // Time never runs backwards, whatever an event's delay was.
         if (eventQueue.GetHead()->time > digitalTime) {
             digitalTime = eventQueue.GetHead()->time;
-            ShowDigitalTime();
+            if (showEachTime) ShowDigitalTime();
         }
         SettleDigitalState();
         ClearCOSList();
@@ -349,9 +358,114 @@ void CCktDoc::StepDigitalSim() {
         }
     }
     ClearCOSList();
-    digitalTime = end;
+    if (reached) digitalTime = std::max(digitalTime, end);
     ShowDigitalTime();
     AdvanceDigitalViews();
+    return reached;
+}
+
+void CCktDoc::StepDigitalSim() {
+    // While a sliced Go runs, every step (the timer's, Step's, Go's) is a
+    // slice of it.
+    if (m_slicedGo != nullptr) {
+        StepSlicedGo();
+        return;
+    }
+    if (!BeginDigitalStep()) return;
+    int64_t end = 0;
+    if (__builtin_add_overflow(digitalTime, stepInterval.GetInteger(), &end) || end < 0) {
+        ShowMessage("Maximum time exceeded");
+        digitalRunMode = kRunStopped;
+        maxTimeExceeded = true;
+        return;
+    }
+    AdvanceDigitalTime(end, UINT64_MAX);
+}
+
+// ---- a Go in slices
+// ------------------------------------------------------------------------------
+
+namespace {
+
+// The work of one slice (events applied and models evaluated): some
+// milliseconds of a release build, so the windows answer between slices
+// while the slices' own overhead stays small.
+constexpr uint64_t kSliceWork = 100000;
+constexpr int kSlicePeriodMs = 1;
+
+}  // namespace
+
+CCktDoc::SlicedGoState CCktDoc::StartSlicedGo(int64_t duration,
+                                              std::function<void(bool reached)> ended) {
+    EndSlicedGo(false);
+    int64_t end = 0;
+    if (__builtin_add_overflow(digitalTime, duration, &end) || end < 0) {
+        // As a step of that length: the time stays, the file goes on.
+        ShowMessage("Maximum time exceeded");
+        digitalRunMode = kRunStopped;
+        maxTimeExceeded = true;
+        return SlicedGoState::kReached;
+    }
+    // Whoever waits is told only of an end after this call: what the first
+    // slice gives is the answer.
+    m_slicedGo = std::make_unique<SlicedGo>(SlicedGo{end, nullptr});
+    SlicedGo* go = m_slicedGo.get();
+    digitalRunMode = kRunGo;
+    const bool timed = HasStepTimer();
+    const SlicedGoState state = RunGoSlice(timed ? kSliceWork : UINT64_MAX);
+    if (m_slicedGo.get() != go) return SlicedGoState::kStopped;
+    if (state != SlicedGoState::kRunning || !timed) {
+        m_slicedGo.reset();
+        digitalRunMode = kRunStopped;
+        ShowDigitalTime();
+        return state == SlicedGoState::kRunning ? SlicedGoState::kReached : state;
+    }
+    go->ended = std::move(ended);
+    RestartStepTimer(kSlicePeriodMs);
+    ShowDigitalTime();
+    return SlicedGoState::kRunning;
+}
+
+CCktDoc::SlicedGoState CCktDoc::RunGoSlice(uint64_t budget) {
+    SlicedGo* go = m_slicedGo.get();
+    if (!BeginDigitalStep()) {
+        // Nothing may step now: the next tick tries again, unless the
+        // circuit could not start.
+        return digitalRunMode == kRunStopped && !m_settling && editorState == kEditorIdle
+                   ? SlicedGoState::kStopped
+                   : SlicedGoState::kRunning;
+    }
+    const bool reached = AdvanceDigitalTime(go->end, budget);
+    // A Stop or Reset answered inside the slice (a question's message loop)
+    // has ended the Go already.
+    if (m_slicedGo.get() != go || DigitalAbortFlag) return SlicedGoState::kStopped;
+    if (reached) return SlicedGoState::kReached;
+    // A violation report stops the run mode while it asks; answered to go
+    // on, the Go goes on as one long step would.
+    if (digitalRunMode == kRunStopped) digitalRunMode = kRunGo;
+    return SlicedGoState::kRunning;
+}
+
+void CCktDoc::StepSlicedGo() {
+    SlicedGo* go = m_slicedGo.get();
+    const SlicedGoState state = RunGoSlice(kSliceWork);
+    if (m_slicedGo.get() != go || state == SlicedGoState::kRunning) return;
+    EndSlicedGo(state == SlicedGoState::kReached);
+}
+
+void CCktDoc::EndSlicedGo(bool reached) {
+    if (m_slicedGo == nullptr) return;
+    // Gone before the call: what it starts (the file's next Go) is new.
+    const std::unique_ptr<SlicedGo> go = std::move(m_slicedGo);
+    digitalRunMode = kRunStopped;
+    ShowDigitalTime();
+    if (go->ended) go->ended(reached);
+}
+
+void CCktDoc::StopDigitalRun() {
+    digitalRunMode = kRunStopped;
+    EndSlicedGo(false);
+    ShowDigitalTime();
 }
 
 void CCktDoc::PropagateInputChange(CPartBase* part) {
@@ -418,6 +532,9 @@ void CCktDoc::RecordPortValuesAtReset() {
 }
 
 void CCktDoc::ResetDigitalSim(int queueFlag) {
+    // A Reset ends a sliced Go (what waits for it learns it was stopped);
+    // the start of a circuit no reset has started yet is part of the run.
+    if (!m_startingRun) EndSlicedGo(false);
     digitalTime = 0;
     if (CDigitalSimResDoc* results = GetDigitalResults()) {
         results->currentTime = 0;
@@ -469,6 +586,7 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
 
 bool CCktDoc::StartDigitalSim(int queueFlag) {
     const int runMode = digitalRunMode;
+    const FlagScope starting(m_startingRun);
     ResetDigitalSim(queueFlag);
     digitalRunMode = runMode;
     return digitalStarted;

@@ -106,8 +106,7 @@ void CCktDoc::OnDigitalStop() {
         ShowMessage(kFromSubcircuit);
         return;
     }
-    digitalRunMode = kRunStopped;
-    ShowDigitalTime();
+    StopDigitalRun();
 }
 
 void CCktDoc::OnStopSimulationOrRun() {
@@ -116,8 +115,7 @@ void CCktDoc::OnStopSimulationOrRun() {
             CktDocHooks::Get().StopEngineRun(*this);
             break;
         case 0:
-            digitalRunMode = kRunStopped;
-            ShowDigitalTime();
+            StopDigitalRun();
             break;
         default:
             break;

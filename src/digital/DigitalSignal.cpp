@@ -142,14 +142,15 @@ std::string TDigitalSignal::FormatValue(int64_t value, int strength, bool comple
 
 void TDigitalSignal::AppendChange(int64_t time, int64_t value, int32_t inverted, int32_t strength,
                                   int32_t drives) {
+    const size_t count = m_history->Size();
+    if (count == 0 || m_history->TimeAt(count - 1) <= time) {
+        m_history->Append(time, this, value, inverted, strength, drives);
+        return;
+    }
     auto change = std::make_unique<CPortChange>();
     change->Set(time, this, value, inverted, strength);
     change->drives = drives;
-    const CPortChange* tail = m_history->GetTail();
-    if (tail == nullptr || tail->time <= time)
-        m_history->AddTail(change.release());
-    else
-        m_history->InsertChange(change.release());
+    m_history->InsertChange(change.release());
 }
 
 void TDigitalSignal::StartSweep() {
@@ -183,7 +184,12 @@ void TDigitalSignal::Serialize(Archive& ar) {
                                  useDefaultSingleBit, useDefaultBus})
                 ar.WriteLong(word);
             ar.WriteLong(m_history->GetCount());
-            for (const auto& change : m_history->GetEntries()) ar.WriteObject(change.get());
+            // Each change is written from an object of its own that goes
+            // before the next is made, so the archive numbers each as new.
+            for (size_t i = 0; i < m_history->Size(); ++i) {
+                const CPortChange change = m_history->At(i);
+                ar.WriteObject(&change);
+            }
         }
         return;
     }
@@ -214,9 +220,11 @@ void TDigitalSignal::Serialize(Archive& ar) {
             if (NextObjectIsBackReference(ar)) ar.Fail("a trace change met twice");
             auto* change = ar.ReadObjectAs<CPortChange>();
             if (change == nullptr) continue;
-            ar.Adopt(change);
-            change->trace = this;
-            m_history->AddTail(change);
+            m_history->Append(change->time, this, change->value, change->inverted, change->strength,
+                              change->drives);
+            // The history keeps the change's fields, not the object: the load
+            // frees it, and a later reference to it is a load error.
+            ar.Discard(change);
         }
     }
 }

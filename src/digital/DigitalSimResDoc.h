@@ -156,15 +156,25 @@ public:
 
     // ---- stimulus files (src/digital/StimulusFiles.cpp) ----
     std::vector<std::unique_ptr<TCommand>>& GetCommands() { return m_commands; }
-    void ClearCommands() { m_commands.clear(); }
+    // Frees the list; a run waiting for a Go of it ends first.
+    void ClearCommands();
     // Appends a reset and lets the attached timing views refresh.
     void AddResetCommand();
     // Each reads the file into the command list; false (after its message)
     // when the list must not run.
     bool ReadCommandFile(const std::string& path);
     bool ReadTestVectorFile(const std::string& path);
-    // Runs the list once, the circuit's step interval kept around it.
+    // Runs the list once, the circuit's step interval kept around it. A Go
+    // that runs on in slices holds the rest of the list until it ends: the
+    // rest runs then, or, when the Go was stopped, never.
     void RunCommands();
+    // Whether a run of the list waits for its Go.
+    bool IsRunningCommands() const { return m_runningCommands; }
+    // Ends a waiting run: its Go stops where it stands, the rest does not run.
+    void StopCommands();
+    // The end of the Go the run waits for: the rest of the list runs when
+    // the Go reached its end; when it was stopped, the run ends.
+    void OnCommandGoEnded(bool reached);
     // The recorded input changes as a file; false after the message when
     // it cannot be written.
     bool WriteCommandFile(const std::string& path);
@@ -222,6 +232,15 @@ private:
     CMyObArray m_traces;
     CMyObArray m_displayList;
     std::vector<std::unique_ptr<TCommand>> m_commands;
+    // The run of the list: the next command and the step interval to put
+    // back at its end.
+    size_t m_nextCommand = 0;
+    int64_t m_keptStepInterval = 0;
+    bool m_runningCommands = false;
+    // Runs from the next command until a Go runs on or the list ends.
+    void ContinueCommands();
+    // The step interval back and the input ports redrawn.
+    void EndCommands();
     // The column of each trace while a test-vector file is written.
     std::map<const TDigitalSignal*, int> m_vectorColumns;
 };

@@ -17,11 +17,16 @@ void CCktDoc::DigitalResultsDeleter::operator()(CDigSimResTemplate* settings) co
 
 void CCktDoc::SetDigitalResults(CDigitalSimResDoc* results) {
     if (results != nullptr) results->SetCircuitDoc(this);
+    // A command file of the one that goes ends with it.
+    if (m_digitalResults != nullptr && m_digitalResults.get() != results)
+        m_digitalResults->StopCommands();
     m_digitalResults.reset(results);
 }
 
 void CCktDoc::SetMixedResults(CDigitalSimResDoc* results) {
     if (results != nullptr) results->SetCircuitDoc(this);
+    if (m_mixedResults != nullptr && m_mixedResults.get() != results)
+        m_mixedResults->StopCommands();
     m_mixedResults.reset(results);
 }
 

@@ -226,8 +226,10 @@ std::string ValueText(int64_t value) {
 // The trace's changes as a sweep over time sees them.
 struct SweepTrace {
     TDigitalSignal* trace;
-    std::vector<const CPortChange*> changes;
+    const CPortChangeList* changes;
     size_t next = 0;
+    // The change PassTo answered last.
+    CPortChange at;
 };
 
 std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
@@ -235,9 +237,7 @@ std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
     for (int i = 0; i < results.GetTraceCount(); ++i) {
         TDigitalSignal* trace = results.TraceAt(i);
         if (trace == nullptr) continue;
-        SweepTrace s{trace, {}, 0};
-        for (const auto& change : trace->History().GetEntries()) s.changes.push_back(change.get());
-        sweep.push_back(std::move(s));
+        sweep.push_back(SweepTrace{trace, &trace->History(), 0, {}});
     }
     return sweep;
 }
@@ -245,21 +245,23 @@ std::vector<SweepTrace> StartSweep(CDigitalSimResDoc& results) {
 // Passes over the changes at or before t; the last one at exactly t, or
 // null.
 const CPortChange* PassTo(SweepTrace& s, int64_t t) {
-    const CPortChange* atT = nullptr;
-    while (s.next < s.changes.size() && s.changes[s.next]->time <= t) {
-        const CPortChange* change = s.changes[s.next++];
-        atT = change->time == t ? change : nullptr;
+    bool atT = false;
+    while (s.next < s.changes->Size() && s.changes->TimeAt(s.next) <= t) {
+        atT = s.changes->TimeAt(s.next) == t;
+        if (atT) s.at = s.changes->At(s.next);
+        ++s.next;
     }
-    return atT;
+    return atT ? &s.at : nullptr;
 }
 
 bool NextTime(const std::vector<SweepTrace>& sweep, int64_t t, int64_t& next) {
     bool any = false;
     next = std::numeric_limits<int64_t>::max();
     for (const SweepTrace& s : sweep) {
-        for (size_t k = s.next; k < s.changes.size(); ++k) {
-            if (s.changes[k]->time <= t) continue;
-            if (s.changes[k]->time < next) next = s.changes[k]->time;
+        for (size_t k = s.next; k < s.changes->Size(); ++k) {
+            const int64_t time = s.changes->TimeAt(k);
+            if (time <= t) continue;
+            if (time < next) next = time;
             any = true;
             break;
         }
@@ -320,9 +322,18 @@ bool TResetCommand::Execute() {
 bool TGoCommand::Execute() {
     CCktDoc* circuit = Circuit();
     if (circuit == nullptr) return true;
-    circuit->stepInterval.SetInteger(duration);
-    circuit->StepDigitalSim();
-    return true;
+    if (circuit->IsSubcircuitDocument()) {
+        // Refused there as every step is.
+        circuit->stepInterval.SetInteger(duration);
+        circuit->StepDigitalSim();
+        return true;
+    }
+    // A long Go runs in slices so the windows answer and Stop can end it;
+    // the list goes on when it ends.
+    CDigitalSimResDoc* owner = results;
+    const CCktDoc::SlicedGoState state = circuit->StartSlicedGo(
+        duration, [owner](bool reached) { owner->OnCommandGoEnded(reached); });
+    return state != CCktDoc::SlicedGoState::kStopped;
 }
 
 bool TSetCommand::Execute() {
@@ -428,7 +439,7 @@ bool CDigitalSimResDoc::ReadCommandFile(const std::string& path) {
         ProgramErrorFlag = true;
         return false;
     }
-    m_commands.clear();
+    ClearCommands();
     StimulusReader in(text);
     for (;;) {
         in.SkipSpace();
@@ -596,7 +607,7 @@ bool CDigitalSimResDoc::ReadTestVectorFile(const std::string& path) {
         ProgramErrorFlag = true;
         return false;
     }
-    m_commands.clear();
+    ClearCommands();
     StimulusReader in(text);
     in.Get();
     std::vector<VectorColumn> columns;
@@ -615,13 +626,59 @@ bool CDigitalSimResDoc::ReadTestVectorFile(const std::string& path) {
 
 // ---- running ----------------------------------------------------------------------------------
 
+void CDigitalSimResDoc::ClearCommands() {
+    StopCommands();
+    m_commands.clear();
+}
+
 void CDigitalSimResDoc::RunCommands() {
     if (m_circuit == nullptr) return;
+    StopCommands();
     CktDocHooks::Get().EndEditUpdate(*m_circuit);
-    const int64_t kept = m_circuit->stepInterval.GetInteger();
-    for (const auto& command : m_commands)
-        if (!command->Execute()) break;
-    m_circuit->stepInterval.SetInteger(kept);
+    m_keptStepInterval = m_circuit->stepInterval.GetInteger();
+    m_nextCommand = 0;
+    m_runningCommands = true;
+    ContinueCommands();
+}
+
+void CDigitalSimResDoc::ContinueCommands() {
+    while (m_runningCommands && m_nextCommand < m_commands.size()) {
+        TCommand& command = *m_commands[m_nextCommand++];
+        if (!command.Execute()) break;
+        // Its Go runs on: the rest waits for its end.
+        if (m_circuit != nullptr && m_circuit->HasSlicedGo()) return;
+    }
+    EndCommands();
+}
+
+void CDigitalSimResDoc::OnCommandGoEnded(bool reached) {
+    if (!m_runningCommands) return;
+    if (!reached) {
+        EndCommands();
+        m_commands.clear();
+        return;
+    }
+    try {
+        ContinueCommands();
+    } catch (const std::exception&) {
+        EndCommands();
+        ShowMessage("Couldn't process commands.");
+    }
+    if (!m_runningCommands) m_commands.clear();
+}
+
+void CDigitalSimResDoc::StopCommands() {
+    if (!m_runningCommands) return;
+    // The Go's end calls back, which ends the run.
+    if (m_circuit != nullptr && m_circuit->HasSlicedGo()) m_circuit->StopDigitalRun();
+    EndCommands();
+}
+
+void CDigitalSimResDoc::EndCommands() {
+    if (!m_runningCommands) return;
+    m_runningCommands = false;
+    if (m_circuit == nullptr) return;
+    m_circuit->stepInterval.SetInteger(m_keptStepInterval);
     for (int i = 0; i < m_circuit->GetParts().GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_circuit->GetParts().GetElement(i));
         if (part != nullptr && part->IsPortPart() && part->m_modelClass == kTypeInputPort)
@@ -697,7 +754,8 @@ bool CDigitalSimResDoc::WriteTestVectorFile(const std::string& path) {
     std::vector<SweepTrace> sweep = StartSweep(*this);
     bool anyInput = false;
     for (const SweepTrace& s : sweep)
-        for (const CPortChange* change : s.changes) anyInput = anyInput || change->drives != 0;
+        for (const auto& change : s.changes->GetEntries())
+            anyInput = anyInput || change->drives != 0;
     std::vector<std::string> row(static_cast<size_t>(count));
     int64_t t = 0;
     for (;;) {
@@ -752,9 +810,11 @@ void ReadAndRun(CDigitalSimResDoc& results, bool (CDigitalSimResDoc::*read)(cons
         if (good) results.RunCommands();
     } catch (const std::exception&) {
         ProgramErrorFlag = savedError;
+        results.StopCommands();
         ShowMessage("Couldn't process commands.");
     }
-    results.ClearCommands();
+    // A run waiting for its Go keeps the list until it ends.
+    if (!results.IsRunningCommands()) results.ClearCommands();
 }
 
 std::string ChooseStimulusFile(const char* filter, bool mustExist) {
@@ -774,11 +834,11 @@ std::string ChooseOutputName() {
 }  // namespace
 
 void CDigitalSimResDoc::OnDoCommandFile() {
+    // A file whose Go still runs ends there.
     ClearCommands();
     const std::string path =
         ChooseStimulusFile("command file (*.txt)|*.txt|All Files (*.*)|*.*||", false);
     if (!path.empty()) ReadAndRun(*this, &CDigitalSimResDoc::ReadCommandFile, path);
-    ClearCommands();
 }
 
 void CDigitalSimResDoc::OnProcessTestVectorFile() {
@@ -786,7 +846,6 @@ void CDigitalSimResDoc::OnProcessTestVectorFile() {
     const std::string path =
         ChooseStimulusFile("test vector file (*.txt)|*.txt|All Files (*.*)|*.*||", true);
     if (!path.empty()) ReadAndRun(*this, &CDigitalSimResDoc::ReadTestVectorFile, path);
-    ClearCommands();
 }
 
 void CDigitalSimResDoc::OnCreateCommandFile() {

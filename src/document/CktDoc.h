@@ -418,6 +418,22 @@ public:
     // After edits: every wire resolved and pushed, every model evaluated,
     // then a settle.
     virtual bool RefreshDigitalSim(bool updateWires, bool evaluate);
+    // A Go of a set length that runs in slices (a command file's Go): the
+    // first slice at once, the others from the schematic view's step timer,
+    // so the windows answer between them. Without that timer it runs to its
+    // end at once. `ended` is called when a Go that ran on past its first
+    // slice ends: true when it reached its end, false when it was stopped
+    // (Stop, Escape, Reset, an abort). An earlier sliced Go ends stopped.
+    enum class SlicedGoState { kRunning, kReached, kStopped };
+    SlicedGoState StartSlicedGo(int64_t duration, std::function<void(bool reached)> ended);
+    bool HasSlicedGo() const { return m_slicedGo != nullptr; }
+    // The end time of the sliced Go.
+    int64_t SlicedGoEnd() const { return m_slicedGo != nullptr ? m_slicedGo->end : digitalTime; }
+    // Stop: the run mode stopped, a sliced Go ended at the time reached.
+    void StopDigitalRun();
+    // Whether a schematic view's step timer can drive the run
+    // (src/editor/CktDocViewHooks.cpp).
+    virtual bool HasStepTimer() const;
     // A part changed its outputs outside the run: its changed pins' wires
     // settle at once (src/digital/DigitalRun.cpp).
     void PropagateInputChange(CPartBase* part);
@@ -1076,6 +1092,26 @@ private:
     std::vector<EvalEntry> m_evalList;
     std::vector<CWire*> m_cosList;
     bool m_settling = false;
+    // Events applied and models evaluated since the document was made: the
+    // measure of a slice's work.
+    uint64_t m_digitalWork = 0;
+    bool m_startingRun = false;
+    struct SlicedGo {
+        int64_t end = 0;
+        std::function<void(bool reached)> ended;
+    };
+    std::unique_ptr<SlicedGo> m_slicedGo;
+    // The start of a step: false when nothing may step now (a settle under
+    // way, the editor busy, a circuit that cannot start).
+    bool BeginDigitalStep();
+    // Processes the event times up to `end`, settling at each; true when
+    // the time reached `end`. Once the work passes `budget` it leaves after
+    // the event time under way, the time standing there.
+    bool AdvanceDigitalTime(int64_t end, uint64_t budget);
+    SlicedGoState RunGoSlice(uint64_t budget);
+    void StepSlicedGo();
+    // Ends the sliced Go and tells whoever waits for it.
+    void EndSlicedGo(bool reached);
     CSimIF* m_pSimIF = nullptr;
     void CloseWindowsOfParts();
     void MergeBehaviorInto(CPart* part, CBehavior* behavior, CBehavior* same);

@@ -2,9 +2,9 @@
 #include "behaviors/Library.h"
 #include "behaviors/ParmDefn.h"
 #include "document/CktDoc.h"
-#include "editor/UndoGroup.h"
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"
+#include "editor/UndoGroup.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "model/Wire.h"
@@ -43,6 +43,9 @@ void UnlinkResultsDocuments(CSimIF* simIF, const CCktDoc& doc) {
 }  // namespace
 
 CCktDoc::~CCktDoc() {
+    // A Go in slices goes with the circuit; nobody is told: what waits for
+    // it (a results document's command file) goes too.
+    m_slicedGo.reset();
     UnlinkResultsDocuments(m_pSimIF, *this);
     // A document whose load failed was never shown, filed or run: there is
     // nobody to tell. Its lists still let go of what the load gave them.
@@ -80,9 +83,9 @@ void CCktDoc::ReleaseElements() {
         for (CElementInList* element : *list)
             if (element != nullptr) element->Release();
     }
-    for (CMyObArray* list : {&m_selectedSegments, &m_selectedVertices, &m_selectedTexts,
-                             &m_selectedParts, &m_scratchTexts, &m_scratchObjects[0],
-                             &m_scratchObjects[1]}) {
+    for (CMyObArray* list :
+         {&m_selectedSegments, &m_selectedVertices, &m_selectedTexts, &m_selectedParts,
+          &m_scratchTexts, &m_scratchObjects[0], &m_scratchObjects[1]}) {
         list->RemoveAll();
         list->ResetCounters();
     }

@@ -41,6 +41,8 @@ void CCktDoc::RestartStepTimer(int milliseconds) {
         Timers::Get().SetTimer(*view, CCktView::kStepTimer, static_cast<unsigned>(milliseconds));
 }
 
+bool CCktDoc::HasStepTimer() const { return GetCktView() != nullptr; }
+
 double CCktDoc::GetViewScale() const { return GetCktView() != nullptr ? m_zoomFactor : 1.0; }
 
 void CCktDoc::RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex) {

@@ -625,6 +625,12 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
 void CCktView::OnChar(int ch) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || ch != 27) return;
+    // With nothing of the editor's to end, Esc ends a command file's Go
+    // where it stands.
+    if (doc->editorState == 4 && doc->HasSlicedGo()) {
+        doc->StopDigitalRun();
+        return;
+    }
     // A device handed over from the parts trees that has not reached the
     // sheet yet is simply not placed.
     if (doc->editorState == 9) {

@@ -158,7 +158,7 @@ void CGraphDoc::GoDigital(int runMode) {
 void CGraphDoc::StopDigital() {
     CCktDoc* circuit = GetCircuitDoc();
     if (circuit == nullptr) return;
-    circuit->digitalRunMode = 0;
+    circuit->StopDigitalRun();
 }
 
 void CGraphDoc::OnRunSimulation() {

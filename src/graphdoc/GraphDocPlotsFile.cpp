@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,11 +238,11 @@ TraceLines CollectTraceLines(const CMyObArray& list, bool levelLetters) {
         if (trace.GetHistory() == nullptr) continue;
         const auto& changes = trace.GetHistory()->GetEntries();
         auto next = changes.begin();
-        const CPortChange* last = nullptr;
+        std::optional<CPortChange> last;
         for (size_t line = 0; line < lines.times.size(); ++line) {
-            while (next != changes.end() && (*next)->time <= lines.times[line])
-                last = (next++)->get();
-            if (last == nullptr) continue;
+            for (; next != changes.end() && (*next)->time <= lines.times[line]; ++next)
+                last = **next;
+            if (!last) continue;
             const int64_t value = trace.negativeLogic != 0
                                       ? ComplementWithinWidth(last->value, trace.bitCount)
                                       : last->value;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "digital/DigitalValueText.h"
@@ -101,6 +103,98 @@ TEST(PortChangeList, SharedHistoriesAndCopies) {
     list->CopyEntriesTo(copy);
     list->Release();  // the last holder destroys it with its changes
     EXPECT_EQ(Entries(copy), (std::vector<Entry>{{1, 10, 5}}));
+}
+
+// Every field a change is given comes back as it was, whether it fits the
+// packed record or not, across the blocks of a long history, after an
+// insertion in the middle and in a copy.
+TEST(PortChangeList, EveryFieldComesBackPackedOrNot) {
+    struct Case {
+        const char* name;
+        int64_t time, value;
+        int32_t inverted, strength, drives;
+        int trace;
+    };
+    const Case cases[] = {
+        {"a plain level", 10, 1, 0, 3, 1, 1},
+        {"unknown, undriven", 20, -1, 1, 0, 0, 1},
+        {"a time past 32 bits", (int64_t{1} << 40) + 3, 0, 0, 2, 0, 1},
+        {"a level past 32 bits", (int64_t{1} << 40) + 4, (int64_t{1} << 40) + 7, 0, 3, 1, 1},
+        {"the lowest 64-bit level", (int64_t{1} << 40) + 5, INT64_MIN, 1, 3, 0, 2},
+        {"a strength a file gave", (int64_t{1} << 40) + 6, 5, 0, -7, 0, 2},
+        {"a large strength", (int64_t{1} << 40) + 7, 5, 0, 300, 0, 2},
+        {"odd flags", (int64_t{1} << 40) + 8, 2, 4, 1, 9, 3},
+    };
+    const auto same = [](const CPortChange& change, const Case& k) {
+        return change.time == k.time && change.value == k.value && change.inverted == k.inverted &&
+               change.strength == k.strength && change.drives == k.drives &&
+               change.trace == Trace(k.trace);
+    };
+    CPortChangeList list;
+    // Enough plain changes before them to fill more than one block.
+    constexpr size_t kPlain = 10000;
+    for (size_t i = 0; i < kPlain; ++i) {
+        auto* change = new CPortChange;
+        change->Set(static_cast<int64_t>(i % 7), Trace(1), static_cast<int64_t>(i % 2), 0, 3);
+        list.AddTail(change);
+    }
+    for (const Case& k : cases) {
+        auto* change = new CPortChange;
+        change->Set(k.time, Trace(k.trace), k.value, k.inverted, k.strength);
+        change->drives = k.drives;
+        list.AddTail(change);
+    }
+    ASSERT_EQ(list.Size(), kPlain + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(same(list.At(kPlain + i), cases[i])) << cases[i].name;
+    EXPECT_TRUE(same(*list.GetTail(), cases[std::size(cases) - 1]));
+    EXPECT_EQ(list.GetHead()->time, 0);
+    for (size_t i = 0; i < kPlain; i += 997) {
+        EXPECT_EQ(list.At(i).time, static_cast<int64_t>(i % 7)) << i;
+        EXPECT_EQ(list.At(i).value, static_cast<int64_t>(i % 2)) << i;
+    }
+
+    CPortChangeList copy;
+    list.CopyEntriesTo(copy);
+    ASSERT_EQ(copy.Size(), list.Size());
+    size_t at = 0;
+    for (const auto& change : copy.GetEntries()) {
+        if (at >= kPlain) EXPECT_TRUE(same(*change, cases[at - kPlain])) << cases[at - kPlain].name;
+        ++at;
+    }
+    EXPECT_EQ(at, copy.Size());
+
+    // One older than the last of trace 2: placed before it, and trace 2's
+    // later changes take its level and strength.
+    auto* older = new CPortChange;
+    older->Set((int64_t{1} << 40) + 5, Trace(2), int64_t{1} << 50, 0, 1);
+    copy.InsertChange(older);
+    EXPECT_EQ(copy.At(kPlain + 3).value, (int64_t{1} << 40) + 7) << "an earlier one stays";
+    for (size_t i = kPlain + 4; i < kPlain + 8; ++i) {
+        EXPECT_EQ(copy.At(i).value, int64_t{1} << 50) << i;
+        EXPECT_EQ(copy.At(i).strength, 1) << i;
+        EXPECT_EQ(copy.At(i).trace, Trace(2)) << i;
+    }
+    EXPECT_EQ(copy.At(kPlain + 4).time, (int64_t{1} << 40) + 5);
+    EXPECT_EQ(copy.At(kPlain + 5).time, (int64_t{1} << 40) + 5);
+    EXPECT_EQ(copy.At(kPlain + 8).trace, Trace(3)) << "another trace's change moves on untouched";
+    EXPECT_EQ(copy.At(kPlain + 8).drives, 9);
+}
+
+// Iterators walk as a linked list's do: an end stays the end when changes
+// are appended, one on the last change moves on to them.
+TEST(PortChangeList, IteratorsKeepTheirPlaceAsChangesAreAppended) {
+    CPortChangeList list;
+    list.AddTail(Change({1, 10, 5}));
+    const CPortChangeList::Entries entries = list.GetEntries();
+    const auto end = entries.end();
+    const auto last = std::prev(end);
+    list.AddTail(Change({1, 20, 6}));
+    EXPECT_TRUE(end == list.GetEntries().end());
+    ASSERT_TRUE(std::next(last) != end);
+    EXPECT_EQ((*std::next(last))->time, 20);
+    EXPECT_EQ(std::distance(entries.begin(), entries.end()), 2);
+    EXPECT_EQ(entries.back()->value, 6);
 }
 
 TEST(PortChange, RecordKeepsTheLowWordsAndReadsThemSignExtended) {
