@@ -479,10 +479,7 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     TSignal* index = GetIndexSignal();
-    if (m_polarDataFormat == 1 && index == nullptr) {
-        DrawChartTextFields(dc, mode);
-        return;
-    }
+    if (m_polarDataFormat == 1 && index == nullptr) return;
     const ChartPixelMap map = MakeChartMap(mode);
     const CRect p = GetPlotAreaRect(mode);
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
