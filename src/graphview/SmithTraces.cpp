@@ -97,10 +97,17 @@ int CSmithGraphView::DrawTrace(DrawContext& dc, int mode, int i, TSignal& plotRe
         fy = map.RowPosition(im);
         return true;
     };
+    // A mark again on the very pixels the last one took adds nothing to the
+    // picture: the many points of a fine sweep share them.
+    CPoint lastMark(INT32_MIN, INT32_MIN);
+    auto mark = [&](CPoint at) {
+        if (at == lastMark) return;
+        DrawMark(dc, i, at.x, at.y, color, 1);
+        lastMark = at;
+    };
     CPoint single;
     double fx = 0, fy = 0;
-    if (from <= 1 && count == 1 && pixel(0, single, fx, fy))
-        DrawMark(dc, i, single.x, single.y, color, 1);
+    if (from <= 1 && count == 1 && pixel(0, single, fx, fy)) mark(single);
     CPoint lastDrawn(INT32_MIN, INT32_MIN);
     // Each point is the end of one segment and the start of the next:
     // it is mapped once.
@@ -126,7 +133,7 @@ int CSmithGraphView::DrawTrace(DrawContext& dc, int mode, int i, TSignal& plotRe
         if (!startValid || !previousValid) continue;
         if (!SegmentToDraw(p1, p2, far, printing ? &p : nullptr)) continue;
         if (lines) {
-            if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
+            if (u == 1 && marks) mark(p1);
             // A run of points on one pixel adds nothing to the picture.
             if (!(p1 == p2 && p2 == lastDrawn)) {
                 dc.MoveTo(p1);
@@ -134,14 +141,14 @@ int CSmithGraphView::DrawTrace(DrawContext& dc, int mode, int i, TSignal& plotRe
                 lastDrawn = p2;
             }
         } else {
-            if (u == 1) DrawMark(dc, i, p1.x, p1.y, color, 1);
-            DrawMark(dc, i, p2.x, p2.y, color, 1);
+            if (u == 1) mark(p1);
+            mark(p2);
         }
         if (marks && lines) {
-            if (InsideSmithTraces(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
+            if (InsideSmithTraces(p, p2)) mark(p2);
         } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left &&
                    InsideSmithTraces(p, p2)) {
-            if (besidesIndex >= 2) DrawMark(dc, i, p2.x, p2.y, color, 1);
+            if (besidesIndex >= 2) mark(p2);
             d += spacing;
         }
     }
