@@ -716,5 +716,52 @@ TEST_F(GraphRunState, ARunningSweepOnAChartIsDrawnInTheChartsOwnCoordinates) {
     }
 }
 
+// A polar chart whose arriving points reach past its rim: the chart is
+// repainted once, with room for twice the reach of its points so far, and
+// the points after that are drawn on it as a paint of the same data draws
+// them.
+TEST_F(GraphRunState, APolarChartOutgrownWhileItsRunArrivesIsRepaintedOnce) {
+    constexpr int kBlock = 10;
+    const auto reach = [](double factor, int runs) {
+        double most = 0;
+        for (int r = 0; r < runs; ++r)
+            for (int k = 0; k < kPoints; ++k)
+                most = std::max(most, factor * ValueAt(k, r) * std::sqrt(1.25));
+        return most;
+    };
+    Start(kSeries[5]);  // the Monte Carlo AC sweep
+    scale = 0.3;
+    BeginWithFirstRun();
+    ASSERT_NE(Result(), nullptr);
+    CSimulationResult* result = Result();
+    auto polar = ShowIn<CPolarGraphView>(*result);
+    ASSERT_NE(polar, nullptr);
+    CPolarGraphView& view = polar->view;
+    view.OnInitialUpdate();
+    polar->window.Paint();
+    session->RefreshGraphs(session->m_run, result, false);
+    polar->window.UpdateWindow();
+    // The first points fit the chart.
+    EXPECT_NEAR(view.m_shownMagnitude, reach(0.3, 1), 1e-6);
+    const int paintsAtStart = polar->window.paints;
+    Picture picture;
+    // The next run reaches three times as far: past the chart's rim.
+    scale = 0.9;
+    for (int from = 0; from < kPoints; from += kBlock) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        Feed(Points(1, from, from + kBlock));
+        JoinRunMembers(polar->doc);
+        session->RefreshGraphs(session->m_run, result, false);
+        polar->window.UpdateWindow();
+        Follow(polar->window, view.m_shownArea, picture);
+        ExpectAsAPaintDrawsIt(view, polar->window, picture);
+    }
+    // The run's farthest point came in its first block.
+    EXPECT_NEAR(view.m_shownMagnitude, 2 * reach(0.9, 2), 1e-6);
+    // One paint for the plot added, one for the rim passed.
+    EXPECT_LE(polar->window.paints - paintsAtStart, 2);
+    results->RemoveGraph(&polar->doc);
+}
+
 }  // namespace
 }  // namespace runstate_test
