@@ -3,9 +3,10 @@
 // engine, the real windows offscreen) from the Run button to the end of the
 // engine session, with the rectangular graph in front (Arg 0), with the
 // polar view of the same result opened over it as the first points arrive
-// (Arg 1), and with the Smith view so (Arg 2). Goal: the polar and the Smith
-// runs within 1.2 times the rectangular one; each reports its own time
-// (run_s) and the points it received.
+// (Arg 1), and with the Smith view so (Arg 2), the node's voltage added to
+// its plots. Goal: the polar and the Smith runs within 1.2 times the
+// rectangular one; each reports its own time (run_s) and the points it
+// received.
 //   taskset -c 4-7 z9uibench --benchmark_filter='ChartViewsDuringARun'
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "results/RefCounted.h"
 #include "results/SimResParent.h"
+#include "results/Signal.h"
 #include "results/SimulationResult.h"
 
 #include <QAction>
@@ -109,9 +111,19 @@ void BM_ChartViewsDuringARun(benchmark::State& state) {
             state.SkipWithError("the run shows no graph");
             return;
         }
-        if (chart != 0)
-            ShownGraph()->OnCommand(chart == 1 ? ID_POLAR_GRAPH_VIEW : ID_SMITH_GRAPH_VIEW);
+        CGraphDoc* graph = ShownGraph();
         CSimulationResult* result = Received();
+        if (chart != 0) graph->OnCommand(chart == 1 ? ID_POLAR_GRAPH_VIEW : ID_SMITH_GRAPH_VIEW);
+        // The Smith chart takes the graph's decibels; the node's voltage
+        // itself is what it draws as a curve, as Edit Plots adds it.
+        CView* smith = chart == 2 ? graph->FindSmithView() : nullptr;
+        if (auto* doc = smith != nullptr ? dynamic_cast<CGraphDoc*>(smith->GetDocument()) : nullptr)
+            if (TSignal* added = doc->AddSignal(result->FindSignal("v(n1)"), true, false, false))
+                added->SetShown(1);
+        if (chart == 2 && smith == nullptr) {
+            state.SkipWithError("no Smith chart of the node's voltage");
+            return;
+        }
         Ref<CSimulationResult> held(result);
         if (!PumpUntil([] { return EngineRun.currentSession == nullptr; }, 900000)) {
             state.SkipWithError("the run did not end");
