@@ -133,8 +133,9 @@ void CPolarGraphView::WidenChartExtremes(bool restart) {
             } else if (!ChartPoint(*s, j, x, y)) {
                 continue;
             }
-            const double magnitude =
-                m_polarDataFormat == 1 && index != nullptr ? s->GetReal(j) : std::hypot(x, y);
+            const double magnitude = m_polarDataFormat == 1 && index != nullptr
+                                         ? s->GetReal(j)
+                                         : std::sqrt(x * x + y * y);
             take(x, y, magnitude);
         }
         state.chartScanned = count;
