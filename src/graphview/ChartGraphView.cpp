@@ -26,6 +26,23 @@ bool CChartGraphView::SegmentToDraw(CPoint& p1, CPoint& p2, const pixelmap::Segm
     return true;
 }
 
+void CChartGraphView::RefreshAfterNewData() {
+    if (GetGraphDoc() == nullptr) return;
+    // The first points of a run fit the chart, and a result no longer
+    // arriving is drawn whole, as on the rectangular graph; the rectangular
+    // ranges say nothing of a chart's scale otherwise.
+    if (!ResultsArriving() || m_scaledForRun == 0) {
+        CGraphView::RefreshAfterNewData();
+        return;
+    }
+    if (ChartOutgrown()) {
+        RecomputeRanges();
+        RepaintNow();
+        return;
+    }
+    DrawNewPointsNow();
+}
+
 void CChartGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
                                       bool, const CRect&) {
     CGraphDoc* doc = GetGraphDoc();

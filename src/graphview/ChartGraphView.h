@@ -7,6 +7,28 @@
 
 #include "graphview/GraphView.h"
 
+// A pixel position far off the chart stays within what the drawing calls
+// take; a value that is not a number lands off the chart too.
+inline int ClampChartPixel(double p) {
+    if (!(p == p) || p < -10000) return -9999;
+    if (p > 10000) return 9999;
+    return static_cast<int>(p);
+}
+
+// The chart's value-to-pixel mapping worked out once for a drawing or a
+// search: the same arithmetic as XToPixel and ImagToPixel.
+struct ChartPixelMap {
+    double xMin = 0, xRange = 1;
+    int xWidth = 0, xBase = 0;
+    double yMin = 0, yRange = 1;
+    int yHeight = 0, yBase = 0, yTop = 0;
+    int Column(double x) const { return ClampChartPixel(ColumnPosition(x)); }
+    int Row(double y) const { return yTop + ClampChartPixel(RowPosition(y) - yTop); }
+    // The column and row as fractions, not clamped.
+    double ColumnPosition(double x) const { return (x - xMin) / xRange * xWidth + xBase; }
+    double RowPosition(double y) const { return yBase - (y - yMin) / yRange * yHeight; }
+};
+
 // One legend cell: the index entry (plot null) or a shown plot.
 struct LegendCell {
     TSignal* plot = nullptr;
@@ -39,6 +61,14 @@ public:
     // A press: a legend cell selects its plot, a point in the chart
     // places the tracking cursor.
     void ToolClick(unsigned flags, CPoint point) override;
+
+    // While a run's points arrive the chart keeps its own scale: new points
+    // are drawn on the picture unless they reach past the chart or a plot
+    // was added.
+    void RefreshAfterNewData() override;
+    // Whether the points that arrived since the last paint lie outside what
+    // the chart shows.
+    virtual bool ChartOutgrown() { return false; }
 
     // The chart row of an imaginary (or vertical) value.
     virtual int ImagToPixel(double y, int mode) = 0;

@@ -91,6 +91,8 @@ struct PlotViewState {
     // The value at the tracking cursor (an X value for an index signal).
     double cursorValue = 0;
     double indexFitLeft = 0, indexFitRight = 0;
+    // The points a polar chart's range check has taken in.
+    int32_t chartScanned = 0;
 };
 
 // The three drawing failures, each logged once per view.
@@ -232,7 +234,7 @@ public:
 
     // ---- mapping (scales and axes) ----
     // The conversions XToPixel and YToPixel apply, set up once.
-    XPixelMap MakeXMap(int mode);
+    XPixelMap MakeXMap(int mode, const CRect* rect = nullptr);
     YPixelMap MakeYMap(int plotIndex, int mode, bool useRect = false, const CRect* rect = nullptr);
     int YToPixelWithFallback(int plotIndex, double y, int mode, bool useRect = false,
                              const CRect* rect = nullptr);
@@ -585,6 +587,10 @@ public:
     double m_largestAbsValue = 0;
     // Inside the view's own mouse-move handling.
     bool m_inMouseMove = false;
+    // The plot area of the last paint of the screen and the plots it laid
+    // out (-1: not painted yet): new points are drawn into that layout.
+    CRect m_shownArea;
+    int m_shownPlotCount = -1;
 
 protected:
     // Logs a drawing failure the first time it happens in this view:
@@ -644,8 +650,16 @@ protected:
                         double oldRight, double oldAbs);
     void RefreshSeparateAxes(bool xOverflow);
     void RefreshBands(bool xOverflow, double oldLeft, double oldRight);
+    // New points drawn at once where the last paint laid the view out; when
+    // the layout has changed since (a plot was added), painted anew instead.
     void DrawNewPointsNow();
     void RepaintNow();
+    // The plot area and the number of plots the last paint of the screen
+    // laid out are noted; a plot added (a new run of a series, a new curve)
+    // grows the legend and moves the plot area.
+    void NoteShownLayout();
+    bool LayoutChangedSincePaint();
+    int CountPlotsToLayOut() const;
     // The document's analog result is being received, its rows not read in
     // one block from the engine's result table.
     bool ResultsArriving() const;

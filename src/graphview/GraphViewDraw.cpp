@@ -949,5 +949,6 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
         }
     }
     dc.RestoreDC(savedDC);
+    if (mode == kOutputScreen) NoteShownLayout();
     if (m_window != nullptr && mode == kOutputScreen) m_window->SetCursor(GraphCursor::Arrow);
 }

@@ -73,7 +73,7 @@ bool IsPlottable(const TSignal* s, const TSignal* index) {
 
 // ---- conversions --------------------------------------------------------------------
 
-XPixelMap CGraphView::MakeXMap(int mode) {
+XPixelMap CGraphView::MakeXMap(int mode, const CRect* rect) {
     CGraphDoc* doc = GetGraphDoc();
     XPixelMap map;
     double l = m_xLeft, r = m_xRight;
@@ -86,7 +86,7 @@ XPixelMap CGraphView::MakeXMap(int mode) {
         l = std::log10(l);
         r = std::log10(r);
     }
-    const CRect area = GetPlotAreaRect(mode);
+    const CRect area = rect != nullptr ? *rect : GetPlotAreaRect(mode);
     map.left = l;
     map.span = ReplaceSpan(r - l, l);
     map.areaLeft = area.left;

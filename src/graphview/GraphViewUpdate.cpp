@@ -53,7 +53,35 @@ void CGraphView::RepaintNow() {
 
 void CGraphView::DrawNewPointsNow() {
     if (m_window == nullptr) return;
+    // Points drawn into a layout the window does not show would land off
+    // their axes: the view is laid out and painted anew once, and the
+    // points after that go on from the new picture.
+    if (LayoutChangedSincePaint()) {
+        RepaintNow();
+        return;
+    }
     m_window->DrawNow([this](DrawContext& dc) { DrawNewPoints(dc, kOutputScreen); });
+}
+
+int CGraphView::CountPlotsToLayOut() const {
+    const CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return 0;
+    int n = 0;
+    for (const TSignal* s : doc->GetSignals())
+        if (s != nullptr && s->IsShown() && !s->IsIndex()) ++n;
+    return n;
+}
+
+void CGraphView::NoteShownLayout() {
+    m_shownArea = GetPlotAreaRect(kOutputScreen);
+    m_shownPlotCount = CountPlotsToLayOut();
+}
+
+bool CGraphView::LayoutChangedSincePaint() {
+    // The document's plots-changed mark cannot tell: the session sets it at
+    // every delivery. The plots and the plot area themselves can.
+    return m_shownPlotCount < 0 || CountPlotsToLayOut() != m_shownPlotCount ||
+           GetPlotAreaRect(kOutputScreen) != m_shownArea;
 }
 
 bool CGraphView::ResultsArriving() const {
@@ -187,14 +215,16 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
     TSignal* index = doc->GetIndexSignal();
     if (index == nullptr) return;
     const int saved = dc.SaveDC();
-    CRect area = GetPlotAreaRect(mode);
+    // On the screen the points join the picture the window shows.
+    const CRect area =
+        mode == kOutputScreen && m_shownPlotCount >= 0 ? m_shownArea : GetPlotAreaRect(mode);
     if (mode == kOutputScreen)
         dc.IntersectClipRect(CRect(area.left, area.top, area.right, area.bottom + 1));
     if (doc->m_sharedYScale != 0) ApplyCommonYRange();
     const int width = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0).Width();
     const int spacing = std::max(1, width / 2);
     const int32_t step = std::max(1, doc->m_xCompress);
-    const XPixelMap xMap = MakeXMap(mode);
+    const XPixelMap xMap = MakeXMap(mode, &area);
     int drawn = 0;
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
@@ -213,7 +243,8 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
         const CRect band = PlotState(s).bandRect;
         const int yIndex =
             overlap && doc->m_separateYAxes == 0 && doc->m_sharedYScale != 0 ? -1 : code;
-        const YPixelMap yMap = overlap ? MakeYMap(yIndex, mode) : MakeYMap(code, mode, true, &band);
+        const YPixelMap yMap =
+            overlap ? MakeYMap(yIndex, mode, true, &area) : MakeYMap(code, mode, true, &band);
         int markPos = area.left + ((code % 5 + 5) % 5) * (width / 10);
         PlotViewState& state = PlotState(s);
         const int32_t last = std::min(s->GetCount(), index->GetCount()) - 1;

@@ -85,16 +85,24 @@ bool CPolarGraphView::ChartPoint(TSignal& plot, int k, double& x, double& y) {
 
 void CPolarGraphView::ComputeDataExtremes() {
     CGraphView::ComputeDataExtremes();
+    WidenChartExtremes(true);
+}
+
+void CPolarGraphView::WidenChartExtremes(bool restart) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     TSignal* index = GetIndexSignal();
-    bool first = true;
+    if (restart) {
+        m_chartExtremesEmpty = true;
+        m_largestMagnitude = 0;
+        m_dataXMax = m_dataXMin = m_dataYMax = m_dataYMin = 0;
+    }
     auto take = [&](double x, double y, double magnitude) {
-        if (first) {
+        if (m_chartExtremesEmpty) {
             m_dataXMax = m_dataXMin = x;
             m_dataYMax = m_dataYMin = y;
             m_largestMagnitude = std::fabs(magnitude);
-            first = false;
+            m_chartExtremesEmpty = false;
         }
         m_dataXMax = std::max(m_dataXMax, x);
         m_dataXMin = std::min(m_dataXMin, x);
@@ -102,8 +110,6 @@ void CPolarGraphView::ComputeDataExtremes() {
         m_dataYMin = std::min(m_dataYMin, y);
         m_largestMagnitude = std::max(m_largestMagnitude, std::fabs(magnitude));
     };
-    m_largestMagnitude = 0;
-    m_dataXMax = m_dataXMin = m_dataYMax = m_dataYMin = 0;
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
         // In the magnitude/phase format the values are real magnitudes,
@@ -114,7 +120,11 @@ void CPolarGraphView::ComputeDataExtremes() {
         const int have = real ? s->GetCount() : std::min(s->GetCount(), s->GetImagCount());
         const int count =
             index != nullptr ? std::min(have, index->GetCount()) : std::min(s->GetCount(), 1);
-        for (int j = 0; j < count; ++j) {
+        // Only the points since the last check: a running result would
+        // otherwise be scanned whole at every delivery.
+        PlotViewState& state = PlotState(s);
+        const int from = restart ? 0 : std::min(state.chartScanned, count);
+        for (int j = from; j < count; ++j) {
             double x = 0, y = 0;
             if (index == nullptr) {
                 x = s->GetReal(0);
@@ -123,11 +133,30 @@ void CPolarGraphView::ComputeDataExtremes() {
             } else if (!ChartPoint(*s, j, x, y)) {
                 continue;
             }
-            const double magnitude =
-                m_polarDataFormat == 1 && index != nullptr ? s->GetReal(j) : std::hypot(x, y);
+            const double magnitude = m_polarDataFormat == 1 && index != nullptr
+                                         ? s->GetReal(j)
+                                         : std::sqrt(x * x + y * y);
             take(x, y, magnitude);
         }
+        state.chartScanned = count;
     }
+}
+
+void CPolarGraphView::RecomputeRanges() {
+    ComputeDataExtremes();
+    const double m = m_largestMagnitude;
+    m_largestMagnitude = 2 * m;
+    m_dataXMax = 2 * m;
+    m_dataXMin = -2 * m;
+    m_dataYMax = 2 * m;
+    m_dataYMin = m_dataYMin >= 0 ? m_dataYMin / 2 : m_dataYMin * 2;
+}
+
+bool CPolarGraphView::ChartOutgrown() {
+    WidenChartExtremes(false);
+    if (m_largestMagnitude > m_shownMagnitude) return true;
+    // A point below the real axis needs the whole circle.
+    return m_shownHalfChart && m_largestMagnitude > 0 && m_dataYMin / m_largestMagnitude < -1e-10;
 }
 
 void CPolarGraphView::PrepareOutputColors(DrawContext&, int) {
@@ -184,6 +213,27 @@ void CPolarGraphView::GetPolarGeometry(int mode, double& cx, double& cHeight, do
         m_ringOrigin = 0;
         m_decadeExponent = e;
     }
+}
+
+ChartPixelMap CPolarGraphView::MakeChartMap(int mode) {
+    const double m = m_largestMagnitude;
+    double span = 2 * m;
+    if (span < 1e-29) span = -m >= 1e-29 ? -m * 1e-20 : 1e-20;
+    double spanY = m_chartYMax - m_chartYMin;
+    if (spanY == 0) spanY = m_chartYMin < 1e-29 ? 1e-20 : 0.1 * m_chartYMin;
+    const CRect p = GetPlotAreaRect(mode);
+    ChartPixelMap map;
+    map.xMin = -m;
+    map.xRange = span;
+    map.xWidth = p.Width();
+    map.xBase = p.left;
+    map.yMin = m_chartYMin;
+    map.yRange = spanY;
+    map.yHeight = p.Height();
+    map.yBase = p.bottom;
+    // Rows are clamped as they are, not from a top edge.
+    map.yTop = 0;
+    return map;
 }
 
 double CPolarGraphView::XPosition(double x, int mode) {
@@ -341,6 +391,9 @@ void CPolarGraphView::DrawPlots(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     doc->m_graphKind = kGraphPolar;
+    // While a run's points arrive the chart keeps the scale its refreshes
+    // gave it; a result drawn whole is scanned whole.
+    if (mode == kOutputScreen) m_resultsArriving = ResultsArriving() ? 1 : 0;
     if (m_resultsArriving == 0) {
         ComputeDataExtremes();
         // The legend's metrics below lay out the chart of these data.
@@ -414,6 +467,11 @@ void CPolarGraphView::DrawPlots(DrawContext& dc, int mode) {
     }
     doc->m_plotsChanged = 0;
     doc->m_rescalePending = 0;
+    if (mode == kOutputScreen) {
+        NoteShownLayout();
+        m_shownMagnitude = m_largestMagnitude;
+        m_shownHalfChart = m_halfChart;
+    }
     if (m_window != nullptr) m_window->SetCursor(GraphCursor::Arrow);
     doc->m_backColor = savedBack;
 }
@@ -421,100 +479,121 @@ void CPolarGraphView::DrawPlots(DrawContext& dc, int mode) {
 void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    const COLORREF back = GetBackgroundColor(dc, mode);
-    const CRect p = GetPlotAreaRect(mode);
-    const bool output = mode != kOutputScreen;
     TSignal* index = GetIndexSignal();
-    int besidesIndex = 0;
-    for (TSignal* s : doc->GetSignals())
-        if (s != nullptr && s != index) ++besidesIndex;
-    const int step = std::max(1, static_cast<int>(doc->m_xCompress));
-    const bool marks = doc->m_showPlotMarks != 0;
-    const bool lines = m_connectingLines != 0;
     if (m_polarDataFormat == 1 && index == nullptr) return;
+    const ChartPixelMap map = MakeChartMap(mode);
+    const CRect p = GetPlotAreaRect(mode);
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
         TSignal* plot = doc->GetSignalAt(i);
         if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
-        const COLORREF color = PlotColor(*plot, back, mode);
-        const bool active = i == doc->m_activePlot;
-        const Pen oldPen =
-            dc.SelectPen({PenStyle::Solid, output || !active ? 0 : doc->m_activePlotWidth, color});
-        // A point's pixel and its position before it was clamped.
-        auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
-            double x = 0, y = 0;
-            if (!ChartPoint(*plot, k, x, y)) return false;
-            fx = XPosition(x, mode);
-            fy = ImagPosition(y, mode);
-            out = {ClampPixelPolarGraphView(fx), ClampPixelPolarGraphView(fy)};
-            return true;
-        };
-        const int count = plot->GetCount();
-        CPoint single;
-        double fx = 0, fy = 0;
-        if (count == 1 && pixel(0, single, fx, fy)) DrawMark(dc, i, single.x, single.y, color, 1);
-        for (int k = 1; k < count; k += step) {
-            CPoint p1, p2;
-            pixelmap::Segment far;
-            if (!pixel(std::max(0, k - step), p1, far.x0, far.y0) || !pixel(k, p2, far.x1, far.y1))
-                continue;
-            if (!SegmentToDraw(p1, p2, far, output ? &p : nullptr)) continue;
-            if (lines) {
-                if (k == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
-                dc.MoveTo(p1);
-                dc.LineTo(p2);
-                if (marks && InsidePolarGraphView(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
-            } else {
-                if (k == 1) DrawMark(dc, i, p1.x, p1.y, color, 1);
-                DrawMark(dc, i, p2.x, p2.y, color, 1);
-                if (marks && InsidePolarGraphView(p, p2) && besidesIndex > 1)
-                    DrawMark(dc, i, p2.x, p2.y, color, 1);
-            }
+        const bool thick = mode == kOutputScreen && i == doc->m_activePlot;
+        const int last = DrawTrace(dc, mode, i, *plot, 1, map, p, PenStyle::Solid,
+                                   thick ? doc->m_activePlotWidth : 0);
+        if (mode == kOutputScreen) {
+            PlotState(plot).lastDrawnIndex = last;
+            m_pointsDrawn = std::max(m_pointsDrawn, last);
         }
-        dc.SelectPen(oldPen);
     }
     DrawChartTextFields(dc, mode);
+}
+
+int CPolarGraphView::DrawTrace(DrawContext& dc, int mode, int i, TSignal& plot, int from,
+                               const ChartPixelMap& map, const CRect& p, PenStyle style,
+                               int width) {
+    CGraphDoc* doc = GetGraphDoc();
+    const COLORREF color = PlotColor(plot, GetBackgroundColor(dc, mode), mode);
+    const bool output = mode != kOutputScreen;
+    const Pen oldPen = dc.SelectPen({style, width, color});
+    const int step = std::max(1, static_cast<int>(doc->m_xCompress));
+    const bool marks = doc->m_showPlotMarks != 0;
+    const bool lines = m_connectingLines != 0;
+    // A point's pixel and its position before it was clamped.
+    auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
+        double x = 0, y = 0;
+        if (!ChartPoint(plot, k, x, y)) return false;
+        fx = map.ColumnPosition(x);
+        fy = map.RowPosition(y);
+        out = {ClampPixelPolarGraphView(fx), ClampPixelPolarGraphView(fy)};
+        return true;
+    };
+    // A mark or a line again on the very pixels the last one took adds
+    // nothing to the picture: the many points of a fine sweep share them.
+    CPoint lastMark(INT32_MIN, INT32_MIN), lastLine(INT32_MIN, INT32_MIN);
+    auto mark = [&](CPoint at) {
+        if (at == lastMark) return;
+        DrawMark(dc, i, at.x, at.y, color, 1);
+        lastMark = at;
+    };
+    const int count = plot.GetCount();
+    CPoint single;
+    double fx = 0, fy = 0;
+    if (from <= 1 && count == 1 && pixel(0, single, fx, fy)) mark(single);
+    // Each point ends one segment and starts the next: it is placed once.
+    CPoint previous;
+    pixelmap::Segment previousFar;
+    int previousIndex = -1;
+    bool previousValid = false;
+    for (int k = std::max(1, from); k < count; k += step) {
+        const int w = std::max(0, k - step);
+        CPoint p1, p2;
+        pixelmap::Segment far;
+        bool startValid;
+        if (w == previousIndex) {
+            startValid = previousValid;
+            p1 = previous;
+            far.x0 = previousFar.x1;
+            far.y0 = previousFar.y1;
+        } else {
+            startValid = pixel(w, p1, far.x0, far.y0);
+        }
+        previousValid = pixel(k, p2, far.x1, far.y1);
+        previous = p2;
+        previousFar = far;
+        previousIndex = k;
+        if (!startValid || !previousValid) continue;
+        if (!SegmentToDraw(p1, p2, far, output ? &p : nullptr)) continue;
+        if (lines) {
+            if (k == 1 && marks) mark(p1);
+            if (!(p1 == p2 && p2 == lastLine)) {
+                dc.MoveTo(p1);
+                dc.LineTo(p2);
+                lastLine = p2;
+            }
+            if (marks && InsidePolarGraphView(p, p2)) mark(p2);
+        } else {
+            if (k == 1) mark(p1);
+            mark(p2);
+        }
+    }
+    dc.SelectPen(oldPen);
+    return count - 1;
 }
 
 void CPolarGraphView::DrawNewPoints(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    const COLORREF back = GetBackgroundColor(dc, mode);
-    const CRect p = GetPlotAreaRect(mode);
     TSignal* index = GetIndexSignal();
     if (m_polarDataFormat == 1 && index == nullptr) return;
+    const CRect p = GetPlotAreaRect(mode);
+    const ChartPixelMap map = MakeChartMap(mode);
     const int saved = dc.SaveDC();
     if (mode == kOutputScreen) dc.IntersectClipRect(p);
     static constexpr PenStyle kStyles[5] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot,
                                             PenStyle::DashDot, PenStyle::DashDotDot};
-    const int step = std::max(1, static_cast<int>(doc->m_xCompress));
-    int newest = m_pointsDrawn;
     int drawn = 0;
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
         TSignal* plot = doc->GetSignalAt(i);
         if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
-        const bool active = i == doc->m_activePlot;
         const PenStyle style = mode == kOutputPrinter ? kStyles[drawn % 5] : PenStyle::Solid;
         ++drawn;
-        const Pen oldPen = dc.SelectPen(
-            {style, active ? doc->m_activePlotWidth : 0, PlotColor(*plot, back, mode)});
-        const int count = plot->GetCount();
-        for (int k = std::max(1, m_pointsDrawn + 1); k < count; k += step) {
-            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            if (!ChartPoint(*plot, std::max(0, k - step), x0, y0) || !ChartPoint(*plot, k, x1, y1))
-                continue;
-            CPoint p1{XToPixel(x0, mode), ImagToPixel(y0, mode)};
-            CPoint p2{XToPixel(x1, mode), ImagToPixel(y1, mode)};
-            const pixelmap::Segment far{XPosition(x0, mode), ImagPosition(y0, mode),
-                                        XPosition(x1, mode), ImagPosition(y1, mode)};
-            if (!SegmentToDraw(p1, p2, far, nullptr)) continue;
-            dc.MoveTo(p1);
-            dc.LineTo(p2);
-        }
-        newest = std::max(newest, count - 1);
-        dc.SelectPen(oldPen);
+        PlotViewState& state = PlotState(plot);
+        const int width = i == doc->m_activePlot ? doc->m_activePlotWidth : 0;
+        const int last =
+            DrawTrace(dc, mode, i, *plot, state.lastDrawnIndex + 1, map, p, style, width);
+        state.lastDrawnIndex = std::max(state.lastDrawnIndex, last);
+        m_pointsDrawn = std::max(m_pointsDrawn, last);
     }
     dc.RestoreDC(saved);
-    m_pointsDrawn = newest;
 }
 
 // ---- legend ---------------------------------------------------------------------------
@@ -738,7 +817,7 @@ void CPolarGraphView::ShowNextExtreme(bool maximum) {
                   doc->FormatNumberG(degrees, digits, false).c_str(),
                   doc->FormatNumberG(magnitude, digits, false).c_str());
     AddExtremeLabel(plot, magnitude * std::cos(radians), magnitude * std::sin(radians), text,
-                  {0, 0});
+                    {0, 0});
 }
 
 std::vector<Persistent*>* CPolarGraphView::TextFieldList() const {

@@ -20,6 +20,12 @@ public:
 
     // ---- geometry and mapping ----
     void ComputeDataExtremes() override;
+    // The chart's extremes widened by the points not yet taken in (by all
+    // of them, from nothing, with `restart`).
+    void WidenChartExtremes(bool restart);
+    // The range check, with room for twice the largest magnitude.
+    void RecomputeRanges() override;
+    bool ChartOutgrown() override;
     void PrepareOutputColors(DrawContext& dc, int mode) override;
     CRect GetPlotAreaRect(int mode) override;
     // Centre column, centre height above the chart square's bottom, radius.
@@ -29,6 +35,8 @@ public:
     // The column and row as fractions, not clamped.
     double XPosition(double x, int mode);
     double ImagPosition(double y, int mode);
+    // The same conversions worked out once for a drawing.
+    ChartPixelMap MakeChartMap(int mode);
     int GetXMaxPixel(int mode) override { return XToPixel(m_largestMagnitude, mode); }
     int GetYMinPixel(int, int mode) override { return ImagToPixel(-m_largestMagnitude, mode); }
     double PixelToX(int, int) override { return 0; }
@@ -46,6 +54,10 @@ public:
     void DrawPlots(DrawContext& dc, int mode) override;
     void DrawPolarGrid(DrawContext& dc, int mode);
     void DrawOverlay(DrawContext& dc, int mode) override;
+    // One plot's segments and marks from point `from` on, in the pen given;
+    // answers the plot's last point.
+    int DrawTrace(DrawContext& dc, int mode, int i, TSignal& plot, int from,
+                  const ChartPixelMap& map, const CRect& p, PenStyle style, int width);
     // While results arrive: the segments past the points already drawn.
     void DrawNewPoints(DrawContext& dc, int mode) override;
     CRect GetLegendRect(DrawContext* dc, int mode) override;
@@ -76,6 +88,12 @@ public:
     bool m_halfChart = false;
     // The data extents of the last range check.
     double m_dataXMax = 0, m_dataXMin = 0, m_dataYMax = 0, m_dataYMin = 0;
+    // No point taken in since the extremes were last reset.
+    bool m_chartExtremesEmpty = true;
+    // The chart the last paint of the screen drew: its largest magnitude
+    // and whether it was the half circle.
+    double m_shownMagnitude = 0;
+    bool m_shownHalfChart = false;
 
 private:
     COLORREF PlotColor(const TSignal& plot, COLORREF back, int mode) const;

@@ -199,6 +199,7 @@ void CSmithGraphView::DrawPlots(DrawContext& dc, int mode) {
     if (doc == nullptr) return;
     m_chartMode = mode;
     doc->m_graphKind = kGraphSmith;
+    if (mode == kOutputScreen) m_resultsArriving = ResultsArriving() ? 1 : 0;
     CSimulationResult* result = doc->GetSimulationResult();
     if (result != nullptr && result->m_lastFreqIndex < 0) return;
 
@@ -275,6 +276,7 @@ void CSmithGraphView::DrawPlots(DrawContext& dc, int mode) {
         if (result == nullptr || !result->GetSignals().empty()) doc->m_rescalePending = 0;
         doc->m_plotsChanged = 0;
     }
+    if (mode == kOutputScreen) NoteShownLayout();
     if (m_window != nullptr) m_window->SetCursor(GraphCursor::Arrow);
     doc->m_backColor = savedBack;
 }

@@ -20,28 +20,6 @@ struct SmithGridValue {
     double limitR = 0.001, limitX = 0.001;
 };
 
-// A pixel position far off the chart stays within what the drawing calls
-// take; a value that is not a number lands off the chart too.
-inline int ClampChartPixel(double p) {
-    if (!(p == p) || p < -10000) return -9999;
-    if (p > 10000) return 9999;
-    return static_cast<int>(p);
-}
-
-// The chart's value-to-pixel mapping worked out once for a drawing or a
-// search: the same arithmetic as XToPixel and ImagToPixel.
-struct ChartPixelMap {
-    double xMin = 0, xRange = 1;
-    int xWidth = 0, xBase = 0;
-    double yMin = 0, yRange = 1;
-    int yHeight = 0, yBase = 0, yTop = 0;
-    int Column(double x) const { return ClampChartPixel(ColumnPosition(x)); }
-    int Row(double y) const { return yTop + ClampChartPixel(RowPosition(y) - yTop); }
-    // The column and row as fractions, not clamped.
-    double ColumnPosition(double x) const { return (x - xMin) / xRange * xWidth + xBase; }
-    double RowPosition(double y) const { return yBase - (y - yMin) / yRange * yHeight; }
-};
-
 class CSmithGraphView : public CChartGraphView {
 public:
     CSmithGraphView();
@@ -76,6 +54,14 @@ public:
     void DrawArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX, int cx,
                     int cy, int radius, int mode);
     void DrawOverlay(DrawContext& dc, int mode) override;
+    // One plot's segments and marks from point `from` on, in the pen given;
+    // answers the plot's last point.
+    int DrawTrace(DrawContext& dc, int mode, int i, TSignal& plot, int from,
+                  const ChartPixelMap& map, const CRect& p, const CRect& clip, PenStyle style,
+                  int width);
+    // While a run's points arrive: the segments past those already drawn,
+    // on the chart.
+    void DrawNewPoints(DrawContext& dc, int mode) override;
     void DrawLegend(DrawContext& dc, int mode) override;
     void UpdateLegendValues(DrawContext& dc, int mode) override;
     void UpdateLegendValue(DrawContext&, int) override {}

@@ -38,11 +38,9 @@ COLORREF CSmithGraphView::PlotColor(const TSignal& plot, COLORREF back, int mode
 void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    const COLORREF back = GetBackgroundColor(dc, mode);
     m_chartMode = mode;
     const bool printing = mode == kOutputPrinter;
     CRect p = printing ? m_printPlotRect : GetPlotAreaRect(mode);
-    const CRect client = printing ? m_printExtent : GetOutputClientRect(1.0, 0);
     int cx = 0, cy = 0, radius = 0;
     ComputeChartGeometry(mode, cx, cy, radius);
     int saved = 0;
@@ -51,93 +49,144 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
         dc.IntersectClipRect(CRect(p.left - 2, p.top - 2, p.right + 4, p.bottom + 4));
     }
     const CRect clip = dc.GetClipBox();
-    const int spacing = std::max(1, client.Width() / 8);
-    const int stagger = std::max(1, client.Width() / 40);
-
     TSignal* index = GetIndexSignal();
     if (index != nullptr)
         m_pointsDrawn =
             std::max(PixelToIndex(clip.left, mode, index), PixelToIndex(clip.right, mode, index));
+    const ChartPixelMap map = MakeChartMap(mode);
+    for (int i = 0; i < doc->GetSignalCount(); ++i) {
+        TSignal* plot = doc->GetSignalAt(i);
+        if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
+        const bool thick = !printing && i == doc->m_activePlot;
+        const int last = DrawTrace(dc, mode, i, *plot, 1, map, p, clip, PenStyle::Solid,
+                                   thick ? doc->m_activePlotWidth : 0);
+        if (mode == kOutputScreen) PlotState(plot).lastDrawnIndex = last;
+    }
+    if (mode == kOutputScreen) dc.RestoreDC(saved);
+    DrawChartTextFields(dc, mode);
+}
+
+int CSmithGraphView::DrawTrace(DrawContext& dc, int mode, int i, TSignal& plotRef, int from,
+                               const ChartPixelMap& map, const CRect& p, const CRect& clip,
+                               PenStyle style, int width) {
+    CGraphDoc* doc = GetGraphDoc();
+    TSignal* plot = &plotRef;
+    const COLORREF color = PlotColor(*plot, GetBackgroundColor(dc, mode), mode);
+    const bool printing = mode == kOutputPrinter;
+    const CRect client = printing ? m_printExtent : GetOutputClientRect(1.0, 0);
+    const int spacing = std::max(1, client.Width() / 8);
+    const int stagger = std::max(1, client.Width() / 40);
+    TSignal* index = GetIndexSignal();
     int besidesIndex = 0;
     for (TSignal* s : doc->GetSignals())
         if (s != nullptr && s != index) ++besidesIndex;
     const int step = std::max(1, static_cast<int>(doc->m_xCompress));
     const bool marks = doc->m_showPlotMarks != 0;
     const bool lines = m_connectingLines != 0;
-    const ChartPixelMap map = MakeChartMap(mode);
+    const Pen oldPen = dc.SelectPen({style, width, color});
+    int d = (i % 5) * stagger;
+    while (p.left + d < clip.left) d += spacing;
+    const int count = plot->GetCount();
+    const int limit = index != nullptr ? std::min(count, index->GetCount()) : count;
+    // A point's pixel and its position before it was clamped.
+    auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
+        const double re = plot->GetReal(k), im = ImagAt(*plot, k);
+        if (IsChartGap(re, im)) return false;
+        out = {map.Column(re), map.Row(im)};
+        fx = map.ColumnPosition(re);
+        fy = map.RowPosition(im);
+        return true;
+    };
+    // A mark again on the very pixels the last one took adds nothing to the
+    // picture: the many points of a fine sweep share them.
+    CPoint lastMark(INT32_MIN, INT32_MIN);
+    auto mark = [&](CPoint at) {
+        if (at == lastMark) return;
+        DrawMark(dc, i, at.x, at.y, color, 1);
+        lastMark = at;
+    };
+    CPoint single;
+    double fx = 0, fy = 0;
+    if (from <= 1 && count == 1 && pixel(0, single, fx, fy)) mark(single);
+    CPoint lastDrawn(INT32_MIN, INT32_MIN);
+    // Each point is the end of one segment and the start of the next:
+    // it is mapped once.
+    CPoint previous;
+    double previousX = 0, previousY = 0;
+    int previousIndex = -1;
+    bool previousValid = false;
+    for (int u = std::max(1, from); u < limit; u += step) {
+        const int w = std::max(0, u - step);
+        CPoint p1, p2;
+        pixelmap::Segment far;
+        const bool startValid = w == previousIndex ? previousValid : pixel(w, p1, far.x0, far.y0);
+        if (w == previousIndex) {
+            p1 = previous;
+            far.x0 = previousX;
+            far.y0 = previousY;
+        }
+        previousValid = pixel(u, p2, far.x1, far.y1);
+        previous = p2;
+        previousX = far.x1;
+        previousY = far.y1;
+        previousIndex = u;
+        if (!startValid || !previousValid) continue;
+        if (!SegmentToDraw(p1, p2, far, printing ? &p : nullptr)) continue;
+        if (lines) {
+            if (u == 1 && marks) mark(p1);
+            // A run of points on one pixel adds nothing to the picture.
+            if (!(p1 == p2 && p2 == lastDrawn)) {
+                dc.MoveTo(p1);
+                dc.LineTo(p2);
+                lastDrawn = p2;
+            }
+        } else {
+            if (u == 1) mark(p1);
+            mark(p2);
+        }
+        if (marks && lines) {
+            if (InsideSmithTraces(p, p2)) mark(p2);
+        } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left &&
+                   InsideSmithTraces(p, p2)) {
+            if (besidesIndex >= 2) mark(p2);
+            d += spacing;
+        }
+    }
+    dc.SelectPen(oldPen);
+    return limit - 1;
+}
 
+void CSmithGraphView::DrawNewPoints(DrawContext& dc, int mode) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    m_chartMode = mode;
+    const bool printing = mode == kOutputPrinter;
+    const CRect p = printing ? m_printPlotRect : GetPlotAreaRect(mode);
+    const int saved = dc.SaveDC();
+    if (mode == kOutputScreen)
+        dc.IntersectClipRect(CRect(p.left - 2, p.top - 2, p.right + 4, p.bottom + 4));
+    const CRect clip = dc.GetClipBox();
+    // The chart window is fixed: the map of the last paint is this one.
+    int cx = 0, cy = 0, radius = 0;
+    ComputeChartGeometry(mode, cx, cy, radius);
+    const ChartPixelMap map = MakeChartMap(mode);
+    static constexpr PenStyle kStyles[5] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot,
+                                            PenStyle::DashDot, PenStyle::DashDotDot};
+    TSignal* index = GetIndexSignal();
+    int drawn = 0;
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
         TSignal* plot = doc->GetSignalAt(i);
         if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
-        const COLORREF color = PlotColor(*plot, back, mode);
-        const bool active = i == doc->m_activePlot;
-        const Pen oldPen = dc.SelectPen(
-            {PenStyle::Solid, printing || !active ? 0 : doc->m_activePlotWidth, color});
-        int d = (i % 5) * stagger;
-        while (p.left + d < clip.left) d += spacing;
-        const int count = plot->GetCount();
-        const int limit = index != nullptr ? std::min(count, index->GetCount()) : count;
-        // A point's pixel and its position before it was clamped.
-        auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
-            const double re = plot->GetReal(k), im = ImagAt(*plot, k);
-            if (IsChartGap(re, im)) return false;
-            out = {map.Column(re), map.Row(im)};
-            fx = map.ColumnPosition(re);
-            fy = map.RowPosition(im);
-            return true;
-        };
-        CPoint single;
-        double fx = 0, fy = 0;
-        if (count == 1 && pixel(0, single, fx, fy)) DrawMark(dc, i, single.x, single.y, color, 1);
-        CPoint lastDrawn(INT32_MIN, INT32_MIN);
-        // Each point is the end of one segment and the start of the next:
-        // it is mapped once.
-        CPoint previous;
-        double previousX = 0, previousY = 0;
-        int previousIndex = -1;
-        bool previousValid = false;
-        for (int u = 1; u < limit; u += step) {
-            const int w = std::max(0, u - step);
-            CPoint p1, p2;
-            pixelmap::Segment far;
-            const bool startValid =
-                w == previousIndex ? previousValid : pixel(w, p1, far.x0, far.y0);
-            if (w == previousIndex) {
-                p1 = previous;
-                far.x0 = previousX;
-                far.y0 = previousY;
-            }
-            previousValid = pixel(u, p2, far.x1, far.y1);
-            previous = p2;
-            previousX = far.x1;
-            previousY = far.y1;
-            previousIndex = u;
-            if (!startValid || !previousValid) continue;
-            if (!SegmentToDraw(p1, p2, far, printing ? &p : nullptr)) continue;
-            if (lines) {
-                if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
-                // A run of points on one pixel adds nothing to the picture.
-                if (!(p1 == p2 && p2 == lastDrawn)) {
-                    dc.MoveTo(p1);
-                    dc.LineTo(p2);
-                    lastDrawn = p2;
-                }
-            } else {
-                if (u == 1) DrawMark(dc, i, p1.x, p1.y, color, 1);
-                DrawMark(dc, i, p2.x, p2.y, color, 1);
-            }
-            if (marks && lines) {
-                if (InsideSmithTraces(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
-            } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left &&
-                       InsideSmithTraces(p, p2)) {
-                if (besidesIndex >= 2) DrawMark(dc, i, p2.x, p2.y, color, 1);
-                d += spacing;
-            }
-        }
-        dc.SelectPen(oldPen);
+        const PenStyle style = printing ? kStyles[drawn % 5] : PenStyle::Solid;
+        ++drawn;
+        PlotViewState& state = PlotState(plot);
+        const int width = i == doc->m_activePlot ? doc->m_activePlotWidth : 0;
+        const int last =
+            DrawTrace(dc, mode, i, *plot, state.lastDrawnIndex + 1, map, p, clip, style, width);
+        state.lastDrawnIndex = std::max(state.lastDrawnIndex, last);
+        m_pointsDrawn = std::max(m_pointsDrawn, last);
     }
-    if (mode == kOutputScreen) dc.RestoreDC(saved);
-    DrawChartTextFields(dc, mode);
+    dc.RestoreDC(saved);
 }
 
 // ---- legend ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
 #include "engine/ValueRecord.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "platform/Archive.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
@@ -76,6 +79,27 @@ double IndexAt(int32_t kind, int k) {
 }
 
 double ValueAt(int k, int run) { return 1.0 + std::sin(k / 5.0) + 0.1 * run; }
+
+// A line segment whatever way it was drawn.
+using Segment = std::array<int, 4>;
+Segment Undirected(const Segment& s) {
+    if (std::tie(s[0], s[1]) <= std::tie(s[2], s[3])) return s;
+    return {s[2], s[3], s[0], s[1]};
+}
+
+// The segments of a length drawn wholly inside the rectangle (its edges
+// counted in): what the plots draw there, and the axes and grid a layout
+// puts there.
+std::set<Segment> SegmentsInside(const std::vector<Segment>& drawn, const CRect& area) {
+    std::set<Segment> inside;
+    const auto in = [&](int x, int y) {
+        return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+    };
+    for (const Segment& s : drawn)
+        if ((s[0] != s[2] || s[1] != s[3]) && in(s[0], s[1]) && in(s[2], s[3]))
+            inside.insert(Undirected(s));
+    return inside;
+}
 
 // Reading a value fails once armed, as a broken record would.
 class FailingHooks : public EngineSessionHooks {
@@ -130,7 +154,8 @@ protected:
             std::snprintf(index, sizeof index, " %.9g", IndexAt(series.kind, k));
             text += ">DATAB" + std::string(index) + "\n";
             if (series.complex)
-                AppendValueRecord(text, series.record, ValueAt(k, run), 0.5 * ValueAt(k, run));
+                AppendValueRecord(text, series.record, scale * ValueAt(k, run),
+                                  0.5 * scale * ValueAt(k, run));
             else
                 AppendValueRecord(text, series.record, ValueAt(k, run));
             text += ">ENDDATA\n";
@@ -235,6 +260,89 @@ protected:
         }
     }
 
+    // The series begins: its analysis and the whole of its first run.
+    void BeginWithFirstRun() {
+        Feed(">BEGINANAL_" + std::string(series.engineName) + "\n" + Points(0, 0, kPoints));
+    }
+    // A view of kind View on a graph of the result's first vector, among
+    // the result's windows.
+    template <class View>
+    std::unique_ptr<ViewFixture<View>> ShowIn(CSimulationResult& result) {
+        TSignal* shown = nullptr;
+        for (TSignal* s : result.GetSignals())
+            if (s != nullptr && !s->IsIndex() && s->GetCount() > 0 && shown == nullptr) shown = s;
+        if (shown == nullptr) return nullptr;
+        plotName = shown->GetName();
+        shown->SetShown(1);
+        std::vector<std::string> names;
+        if (TSignal* index = result.GetIndexVector()) names.push_back(index->GetName());
+        names.push_back(plotName);
+        auto fixture = std::make_unique<ViewFixture<View>>(&result, names);
+        results = result.GetDocument();
+        if (results == nullptr) return nullptr;
+        results->AddGraph(&fixture->doc);
+        fixture->view.PrepareForRun();
+        return fixture;
+    }
+    // The runs' members of the shown vector join the graph as their runs
+    // begin, as the circuit's project has them join its graphs.
+    static int JoinRunMembers(CGraphDoc& doc) {
+        int joined = 0;
+        CSimulationResult* result = doc.GetSimulationResult();
+        for (TSignal* s : std::vector<TSignal*>(result->GetSignals()))
+            if (s != nullptr && s->GetRunNumber() > 0 && s->IsShown() && !s->IsIndex() &&
+                doc.FindSignal(s->GetName()) == nullptr &&
+                doc.AddSignal(s, true, false, false) != nullptr)
+                ++joined;
+        return joined;
+    }
+
+    // What a window of a running series holds: the segments of its last
+    // paint and of every drawing of new points since, as a paint of the
+    // same data would draw them, in the plot area the window shows.
+    struct Picture {
+        int paints = 0, drawn = 0;
+        std::set<Segment> segments;
+    };
+    static void Follow(RecordingGraphWindow& window, const CRect& shown, Picture& picture) {
+        if (window.paints != picture.paints) {
+            picture.paints = window.paints;
+            picture.segments = SegmentsInside(Segments(*window.painted), shown);
+        }
+        if (window.drawNowCount != picture.drawn) {
+            picture.drawn = window.drawNowCount;
+            // New points join the picture inside its plot area (a chart's
+            // lines a few pixels past its square, as a paint draws them).
+            CRect within = shown;
+            within.InflateRect(4, 4);
+            for (const DrawRecord& r : window.now->Drawn()) {
+                if (r.op != DrawOp::LineTo && r.op != DrawOp::Polyline) continue;
+                ASSERT_TRUE(r.state.clip.has_value()) << "new points drawn unclipped";
+                CRect both;
+                both.IntersectRect(*r.state.clip, within);
+                EXPECT_EQ(both, *r.state.clip) << "new points drawn outside the plot area shown";
+            }
+            const std::set<Segment> added = SegmentsInside(Segments(*window.now), shown);
+            picture.segments.insert(added.begin(), added.end());
+        }
+    }
+    // The window's picture against a paint of the same data now: the same
+    // plot area and the same segments in it.
+    static void ExpectAsAPaintDrawsIt(CGraphView& view, RecordingGraphWindow& window,
+                                      const Picture& picture) {
+        const CRect shown = view.m_shownArea;
+        RecordingDrawContext paint(CSize(window.client.Width(), window.client.Height()));
+        view.OnDraw(paint);
+        ASSERT_EQ(view.m_shownArea, shown) << "the window shows another layout";
+        const std::set<Segment> painted = SegmentsInside(Segments(paint), shown);
+        std::vector<Segment> missing, stray;
+        std::ranges::set_difference(painted, picture.segments, std::back_inserter(missing));
+        std::ranges::set_difference(picture.segments, painted, std::back_inserter(stray));
+        EXPECT_TRUE(missing.empty() && stray.empty())
+            << missing.size() << " segments of a paint missing, " << stray.size()
+            << " drawn that a paint does not draw";
+    }
+
     ScopedManualPostedCalls calls;
     ScopedManualTimers timers;
     ScriptedUi ui;
@@ -244,6 +352,8 @@ protected:
     CSimIF* simIF = nullptr;
     std::unique_ptr<CIPCSrvDoc> session;
     Series series{};
+    // Complex values are delivered times this.
+    double scale = 1.0;
     std::unique_ptr<GraphFixture> graph;
     CSimResParent* results = nullptr;
     std::string plotName;
@@ -486,6 +596,171 @@ TEST_F(GraphRunState, AZoomDuringARunHoldsThroughLaterRefreshes) {
     EXPECT_NEAR(view.m_xRight, last, 1e-9);
     EXPECT_LE(view.m_yBottom, Plot()->GetMin());
     EXPECT_GE(view.m_yTop, Plot()->GetMax());
+}
+
+// Every stepped and Monte Carlo series (transient, AC, DC), its plots each
+// in the legend or grouped into one family entry: while the later runs
+// arrive in blocks, each refresh leaves the window holding what a paint of
+// the same data draws, in the plot area the window shows, although each
+// new run's plot grows the legend; the whole graph is painted once per
+// plot added at most.
+TEST_F(GraphRunState, ARunningSeriesIsDrawnInTheLayoutTheWindowShows) {
+    constexpr int kBlock = 10;
+    for (const Series& s : kSeries) {
+        if (!s.stepped) continue;
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(s.engineName + std::string(grouped ? " grouped" : " each in the legend"));
+            SetUp();
+            Start(s);
+            BeginWithFirstRun();
+            CSimulationResult* result = Result();
+            ASSERT_NE(result, nullptr);
+            Show(*result, false);
+            CGraphView& view = graph->view;
+            // Every segment drawn, as the new points draw them.
+            view.SetDecimation(false);
+            graph->doc.m_groupFamilies = grouped ? 1 : 0;
+            ASSERT_EQ(view.m_showLegend, 1);
+            // Narrow enough that each plot added takes a row of its own in
+            // the legend.
+            graph->window.client = CRect(0, 0, 240, 400);
+            view.OnSize(240, 400);
+            graph->window.Paint();
+            session->RefreshGraphs(session->m_run, result, false);
+            graph->window.UpdateWindow();
+            ASSERT_EQ(view.m_scaledForRun, 1);
+            const int paintsAtStart = graph->window.paints;
+            const CRect firstArea = view.m_shownArea;
+            Picture picture;
+            int added = 0;
+            for (int run = 1; run < 3; ++run) {
+                for (int from = 0; from < kPoints; from += kBlock) {
+                    SCOPED_TRACE("run " + std::to_string(run) + " from " + std::to_string(from));
+                    Feed(Points(run, from, from + kBlock));
+                    added += JoinRunMembers(graph->doc);
+                    session->RefreshGraphs(session->m_run, result, false);
+                    graph->window.UpdateWindow();
+                    ASSERT_TRUE(result->IsReceiving());
+                    Follow(graph->window, view.m_shownArea, picture);
+                    ExpectAsAPaintDrawsIt(view, graph->window, picture);
+                }
+            }
+            EXPECT_EQ(added, 2);
+            EXPECT_LE(graph->window.paints - paintsAtStart, added);
+            EXPECT_GE(graph->window.drawNowCount, 2 * (kPoints / kBlock) - added);
+            if (!grouped) EXPECT_NE(view.m_shownArea, firstArea) << "the legend grew";
+            TearDown();
+        }
+    }
+}
+
+// The polar and the Smith chart of a running Monte Carlo AC sweep: each
+// refresh draws the new points on the chart, in the chart's own
+// coordinates, as a paint of the same data draws them; the chart is
+// painted anew once per plot added at most.
+TEST_F(GraphRunState, ARunningSweepOnAChartIsDrawnInTheChartsOwnCoordinates) {
+    constexpr int kBlock = 10;
+    const auto run = [&](auto& chart) {
+        CSimulationResult* result = Result();
+        chart->view.OnInitialUpdate();
+        chart->window.Paint();
+        session->RefreshGraphs(session->m_run, result, false);
+        chart->window.UpdateWindow();
+        ASSERT_EQ(chart->view.m_scaledForRun, 1);
+        const int paintsAtStart = chart->window.paints;
+        const int drawnAtStart = chart->window.drawNowCount;
+        Picture picture;
+        int added = 0;
+        for (int r = 1; r < 3; ++r) {
+            for (int from = 0; from < kPoints; from += kBlock) {
+                SCOPED_TRACE("run " + std::to_string(r) + " from " + std::to_string(from));
+                Feed(Points(r, from, from + kBlock));
+                added += JoinRunMembers(chart->doc);
+                session->RefreshGraphs(session->m_run, result, false);
+                chart->window.UpdateWindow();
+                Follow(chart->window, chart->view.m_shownArea, picture);
+                ExpectAsAPaintDrawsIt(chart->view, chart->window, picture);
+            }
+        }
+        EXPECT_EQ(added, 2);
+        EXPECT_LE(chart->window.paints - paintsAtStart, added);
+        EXPECT_GE(chart->window.drawNowCount - drawnAtStart, 2 * (kPoints / kBlock) - added);
+        // Drawn at all: each run's curve reached the chart.
+        EXPECT_GT(picture.segments.size(), static_cast<size_t>(kPoints));
+    };
+    const Series& ac = kSeries[5];  // the Monte Carlo AC sweep
+    // Inside the Smith chart's unit circle, as reflection coefficients are.
+    scale = 0.3;
+    {
+        SCOPED_TRACE("polar");
+        Start(ac);
+        BeginWithFirstRun();
+        ASSERT_NE(Result(), nullptr);
+        auto polar = ShowIn<CPolarGraphView>(*Result());
+        ASSERT_NE(polar, nullptr);
+        run(polar);
+        results->RemoveGraph(&polar->doc);
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("Smith");
+        SetUp();
+        scale = 0.3;
+        Start(ac);
+        BeginWithFirstRun();
+        ASSERT_NE(Result(), nullptr);
+        auto smith = ShowIn<CSmithGraphView>(*Result());
+        ASSERT_NE(smith, nullptr);
+        run(smith);
+        results->RemoveGraph(&smith->doc);
+    }
+}
+
+// A polar chart whose arriving points reach past its rim: the chart is
+// repainted once, with room for twice the reach of its points so far, and
+// the points after that are drawn on it as a paint of the same data draws
+// them.
+TEST_F(GraphRunState, APolarChartOutgrownWhileItsRunArrivesIsRepaintedOnce) {
+    constexpr int kBlock = 10;
+    const auto reach = [](double factor, int runs) {
+        double most = 0;
+        for (int r = 0; r < runs; ++r)
+            for (int k = 0; k < kPoints; ++k)
+                most = std::max(most, factor * ValueAt(k, r) * std::sqrt(1.25));
+        return most;
+    };
+    Start(kSeries[5]);  // the Monte Carlo AC sweep
+    scale = 0.3;
+    BeginWithFirstRun();
+    ASSERT_NE(Result(), nullptr);
+    CSimulationResult* result = Result();
+    auto polar = ShowIn<CPolarGraphView>(*result);
+    ASSERT_NE(polar, nullptr);
+    CPolarGraphView& view = polar->view;
+    view.OnInitialUpdate();
+    polar->window.Paint();
+    session->RefreshGraphs(session->m_run, result, false);
+    polar->window.UpdateWindow();
+    // The first points fit the chart.
+    EXPECT_NEAR(view.m_shownMagnitude, reach(0.3, 1), 1e-6);
+    const int paintsAtStart = polar->window.paints;
+    Picture picture;
+    // The next run reaches three times as far: past the chart's rim.
+    scale = 0.9;
+    for (int from = 0; from < kPoints; from += kBlock) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        Feed(Points(1, from, from + kBlock));
+        JoinRunMembers(polar->doc);
+        session->RefreshGraphs(session->m_run, result, false);
+        polar->window.UpdateWindow();
+        Follow(polar->window, view.m_shownArea, picture);
+        ExpectAsAPaintDrawsIt(view, polar->window, picture);
+    }
+    // The run's farthest point came in its first block.
+    EXPECT_NEAR(view.m_shownMagnitude, 2 * reach(0.9, 2), 1e-6);
+    // One paint for the plot added, one for the rim passed.
+    EXPECT_LE(polar->window.paints - paintsAtStart, 2);
+    results->RemoveGraph(&polar->doc);
 }
 
 }  // namespace

@@ -92,16 +92,19 @@ inline Ref<CSimulationResult> MakeLongResult(
     const std::function<double(const std::string&, int32_t)>& value);
 
 // A graph of the result with the named plots (its index signal comes with
-// them), shown in a view on a recording window.
-struct GraphFixture {
-    GraphFixture(CSimulationResult* result, const std::vector<std::string>& names,
-                 CRect client = {0, 0, 600, 400});
-    ~GraphFixture();
+// them), shown in a view (rectangular, polar or Smith) on a recording
+// window.
+template <class View>
+struct ViewFixture {
+    ViewFixture(CSimulationResult* result, const std::vector<std::string>& names,
+                CRect client = {0, 0, 600, 400});
+    ~ViewFixture() { view.AttachDocument(nullptr); }
     CGraphDoc doc;
-    CGraphView view;
+    View view;
     RecordingGraphWindow window{view};
-    TSignal* Plot(const std::string& name) const;
+    TSignal* Plot(const std::string& name) const { return doc.FindSignal(name); }
 };
+using GraphFixture = ViewFixture<CGraphView>;
 
 // The line segments of a recording, lines and polylines, as (x1, y1, x2,
 // y2); lines of a dotted pen (the grid) are left out.
@@ -168,8 +171,9 @@ inline Ref<CSimulationResult> MakeResult(
     return r;
 }
 
-inline GraphFixture::GraphFixture(CSimulationResult* result, const std::vector<std::string>& names,
-                                  CRect client) {
+template <class View>
+ViewFixture<View>::ViewFixture(CSimulationResult* result, const std::vector<std::string>& names,
+                               CRect client) {
     window.client = client;
     doc.SetTitle("amp-Transient-1");
     if (result != nullptr) {
@@ -181,10 +185,6 @@ inline GraphFixture::GraphFixture(CSimulationResult* result, const std::vector<s
     }
     view.AttachDocument(&doc);
 }
-
-inline GraphFixture::~GraphFixture() { view.AttachDocument(nullptr); }
-
-inline TSignal* GraphFixture::Plot(const std::string& name) const { return doc.FindSignal(name); }
 
 inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc) {
     std::vector<std::array<int, 4>> out;

@@ -147,8 +147,7 @@ TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
     f.doc.m_showCrosshair = 1;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("v"));
-    f.view.OnMouseMove(kMouseLeftButton,
-                            {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
+    f.view.OnMouseMove(kMouseLeftButton, {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
     EXPECT_EQ(f.view.m_cursorX[0], -1.0);
     EXPECT_EQ(f.view.m_cursorY[0], 0.0);
     EXPECT_EQ(f.view.m_cursorIndexValue, 3.0);
@@ -169,6 +168,9 @@ TEST(PolarGraphView, OnlyNewPointsAreDrawnLive) {
     PolarViewFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.5, 0.5}}}});
     f.doc.m_showPlotMarks = 0;
     f.Paint();
+    // Each plot goes on from its own last drawn point: a run's new plot
+    // starts again at its first.
+    f.view.PlotState(f.Plot("v")).lastDrawnIndex = 2;
     f.view.m_pointsDrawn = 2;
     RecordingDrawContext dc({600, 500});
     f.view.DrawNewPoints(dc, 0);
