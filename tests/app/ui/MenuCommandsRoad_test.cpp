@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ protected:
         QApplication::processEvents();
         std::vector<std::string> dead;
         items = 0;
+        enabled.clear();
         for (QAction* top : frame->menuBar()->actions())
             Walk(kind + ": " + Menus::PlainText(top->text().toLatin1().toStdString()) + "/",
                  top->menu(), dead);
@@ -49,6 +51,7 @@ protected:
             // The window list's items bring their window forward themselves.
             if (id == 0 || id >= kFirstMdiChildCommand) continue;
             ++items;
+            if (action->isEnabled()) enabled.insert(id);
             if (action->isEnabled() && !workbench.App().RouteReachesHandler(id))
                 dead.push_back(path + text + "=" + std::to_string(id));
         }
@@ -62,6 +65,8 @@ protected:
     }
 
     int items = 0;
+    // The ids of the items the last sweep found enabled.
+    std::set<int> enabled;
 };
 
 TEST_F(MenuCommandsRoad, EveryEnabledItemOfEveryWindowKindReachesAHandler) {
@@ -75,13 +80,16 @@ TEST_F(MenuCommandsRoad, EveryEnabledItemOfEveryWindowKindReachesAHandler) {
     ASSERT_EQ(frame->MenuId(), Menus::kFrameMenu);
     sweep("frame");
 
-    // A new circuit of each mode.
+    // A new circuit of each mode; the mixed circuit's menu has Load Test
+    // Vector File.
     for (const auto& [command, kind] : {std::pair{ID_NEW_MIXED_CIRCUIT, "mixed circuit"},
                                         std::pair{ID_NEW_DIGITAL_CIRCUIT, "digital circuit"},
                                         std::pair{ID_NEW_SCHEMATIC_CIRCUIT, "schematic"}}) {
         NewCircuitWindow(*frame, command);
         PumpFor(50);
         sweep(kind);
+        EXPECT_EQ(enabled.count(ID_LOAD_TEST_VECTOR_FILE) != 0, command == ID_NEW_MIXED_CIRCUIT)
+            << kind;
     }
 
     // The counter run, and its timing diagram, of a circuit.
@@ -96,6 +104,9 @@ TEST_F(MenuCommandsRoad, EveryEnabledItemOfEveryWindowKindReachesAHandler) {
     Activate(diagrams.front());
     ASSERT_EQ(frame->MenuId(), 702);
     sweep("counter timing diagram");
+    for (const int id : {ID_DO_COMMAND_FILE, ID_PROCESS_TEST_VECTOR_FILE, ID_CREATE_COMMAND_FILE,
+                         ID_CREATE_TEST_VECTOR_FILE})
+        EXPECT_TRUE(enabled.count(id)) << id << " greyed in the timing diagram";
 
     // A window of every other kind the templates make, on a new document.
     for (const int id : {686, 704, 706, 696, 590, 702, 741, 700, 688, 739}) {
