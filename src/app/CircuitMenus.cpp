@@ -455,6 +455,7 @@ MenuItem AnalogSimulationPopup() {
             M::Command(ID_SIMULATION_RUN_NETWORK_ANALYSIS, "Run Network Analysis"),
             M::Command(ID_DIGITAL_SIMULATION_CHECK_FOR_WIRING_ERRORS, "Check for Wiring Errors"),
             M::Command(ID_EDIT_EXTERNAL_LIBRARIES, "Edit External Libraries..."),
+            M::Command(ID_LOAD_TEST_VECTOR_FILE, "Load Test Vector File..."),
             M::Separator(),
             M::Command(ID_STOP_40247, "Stop\tShift+F5"),
         });

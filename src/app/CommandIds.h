@@ -181,6 +181,7 @@ enum CommandId : int {
     ID_DIGITAL_LIBRARIES = 40246,                         // Digital Libraries
     ID_STOP_40247 = 40247,                                // Stop Shift+F5
     ID_ANALOG_DEVICES_BROWSE_FOR_PART = 40248,            // Analog Devices/Browse for Part...
+    ID_LOAD_TEST_VECTOR_FILE = 40249,                     // Load Test Vectors from file into sources for XRezer time simulations
     ID_STORE_TRACE_TEXT = 40250,                          // Store to text file...
     ID_FILE_SWITCH_TO_SCHEMATIC_ONLY_MODE = 40253,        // File/Switch To Schematic-only Mode
     ID_NEW_SCHEMATIC_CIRCUIT = 40254,                     // New Schematic Only Circuit

@@ -165,7 +165,9 @@ private:
     // The run commands of the circuit and the stimulus-file commands of its
     // results.
     void GoDigital(int runMode);
-    void SendToResults(int id);
+    // The results document the stimulus-file commands go to: the circuit's
+    // pure-digital one, else its mixed-mode one; none without a circuit.
+    CDigitalSimResDoc* StimulusResults();
     bool IsPureDigitalCircuit() const;
     // The bus form of a trace: 0 single bit, 1 decimal, 2 hexadecimal.
     int BusForm(const TDigitalSignal& trace) const;

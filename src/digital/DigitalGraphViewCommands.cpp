@@ -383,15 +383,14 @@ void CDigitalGraphView::GoDigital(int runMode) {
         bars->UpdateSimStatus();
 }
 
-void CDigitalGraphView::SendToResults(int id) {
+CDigitalSimResDoc* CDigitalGraphView::StimulusResults() {
     CCktDoc* circuit = GetCircuitDoc();
-    if (circuit == nullptr) return;
+    if (circuit == nullptr) return nullptr;
     CDigitalSimResDoc* results = circuit->GetDigitalResults();
     if (results == nullptr) results = circuit->GetMixedResults();
-    if (results != nullptr) {
-        results->SetCircuitDoc(circuit);
-        results->OnCommand(id);
-    }
+    // The commands act on this circuit.
+    if (results != nullptr) results->SetCircuitDoc(circuit);
+    return results;
 }
 
 void CDigitalGraphView::AddTimingCommands() {
@@ -438,16 +437,14 @@ void CDigitalGraphView::AddTimingCommands() {
                 bars->UpdateSimStatus();
         },
         pure);
-    AddCommand(
-        ID_DO_COMMAND_FILE, [this](int id) { SendToResults(id); }, pure);
-    AddCommand(ID_PROCESS_TEST_VECTOR_FILE, [this](int id) { SendToResults(id); });
-    AddCommand(
+    const auto results = [this]() -> CCmdTarget* { return StimulusResults(); };
+    AddForward(ID_DO_COMMAND_FILE, results, pure);
+    AddForward(ID_PROCESS_TEST_VECTOR_FILE, results);
+    AddForward(
         ID_CREATE_COMMAND_FILE,
-        [this](int id) {
-            if (IsPureDigitalCircuit()) SendToResults(id);
-        },
+        [this]() -> CCmdTarget* { return IsPureDigitalCircuit() ? StimulusResults() : nullptr; },
         pure);
-    AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int id) { SendToResults(id); });
+    AddForward(ID_CREATE_TEST_VECTOR_FILE, results);
     AddCommand(
         ID_RUN,
         [this](int) {

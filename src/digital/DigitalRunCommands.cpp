@@ -64,6 +64,7 @@ void CCktDoc::RegisterDigitalRunCommands() {
     AddCommand(ID_PROCESS_TEST_VECTOR_FILE, [this](int) { OnProcessTestVectorFile(); });
     AddCommand(ID_CREATE_COMMAND_FILE, [this](int) { OnCreateCommandFile(); });
     AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int) { OnCreateTestVectorFile(); });
+    AddCommand(ID_LOAD_TEST_VECTOR_FILE, [this](int) { OnLoadTestVectorFile(); });
     AddCommand(ID_DIGITAL_SIMULATION_SET_STEP_INTERVAL, [this](int) { OnSetStepInterval(); });
     AddCommand(ID_DIGITAL_SIM_OPTIONS, [this](int) { EditDigitalSimOptions(*this); });
     AddCommand(kPresetResultSignalsCommand, [this](int) { PresetResultSignals(*this); });

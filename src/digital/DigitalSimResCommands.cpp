@@ -138,6 +138,10 @@ void CDigitalSimResDoc::RegisterCommands() {
     AddCommand(ID_EDIT_GRAPH_SETTINGS, [this](int) { OnEditGraphSettings(); });
     AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditTraces(); });
     AddCommand(ID_STORE_TRACE_TEXT, [this](int) { OnStoreTraceText(); });
+    AddCommand(ID_DO_COMMAND_FILE, [this](int) { OnDoCommandFile(); });
+    AddCommand(ID_PROCESS_TEST_VECTOR_FILE, [this](int) { OnProcessTestVectorFile(); });
+    AddCommand(ID_CREATE_COMMAND_FILE, [this](int) { OnCreateCommandFile(); });
+    AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int) { OnCreateTestVectorFile(); });
     const auto notYet = [](int) { ShowMessage("Not implemented yet."); };
     const auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     AddCommand(ID_FILE_SAVE, notYet, disabled);

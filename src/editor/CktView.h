@@ -390,6 +390,7 @@ public:
     void RegisterRunCommands();
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
+    Reach ReachOf(int id) const override;
     void OnRun();
     void OnGo();
     void OnResetEngine();

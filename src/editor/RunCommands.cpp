@@ -423,16 +423,26 @@ bool CCktView::OnCommand(int id) {
     return CView::OnCommand(id);
 }
 
+namespace {
+bool InDynamicPartMenus(int id) {
+    return (id >= kCategoryCommandBase && id < kCategoryCommandBase + 200) ||
+           (id >= kManufacturerCommandBase &&
+            id < kManufacturerCommandBase + kMaxManufacturerItems) ||
+           (id >= kDigitalLibraryCommandBase && id < kDigitalLibraryCommandBase + 100);
+}
+}  // namespace
+
 bool CCktView::OnUpdateCommand(CCmdUI& ui) {
-    const int id = ui.GetID();
     // The dynamic items stay enabled.
-    if ((id >= kCategoryCommandBase && id < kCategoryCommandBase + 200) ||
-        (id >= kManufacturerCommandBase && id < kManufacturerCommandBase + kMaxManufacturerItems) ||
-        (id >= kDigitalLibraryCommandBase && id < kDigitalLibraryCommandBase + 100)) {
+    if (InDynamicPartMenus(ui.GetID())) {
         ui.Enable(true);
         return true;
     }
     return CView::OnUpdateCommand(ui);
+}
+
+CCmdTarget::Reach CCktView::ReachOf(int id) const {
+    return InDynamicPartMenus(id) ? Reach::Handler : CView::ReachOf(id);
 }
 
 // ---- the table -------------------------------------------------------------------------------

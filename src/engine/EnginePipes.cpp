@@ -1,5 +1,6 @@
 #include "engine/EnginePipes.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "engine/EngineLineTag.h"
@@ -15,6 +16,14 @@ constexpr int kEndGraceMs = 1000;
 // The engine's output let wait in the queue: a few tenths of a second of
 // reading, so the run's end (or Stop's answer) is never far behind.
 constexpr size_t kQueueHeld = size_t(4) << 20;
+// Each read takes at most what keeps the queue within kQueueHeld, but at
+// least a pipe's worth, so a nearly full queue is not topped up a few
+// bytes at a time. An engine that fills its pipe as fast as it is read
+// would otherwise keep one read going, and the window waiting, for as long
+// as it runs.
+constexpr size_t kLeastRead = size_t(64) << 10;
+// The log has no queue: a read of it takes at most this much.
+constexpr size_t kMostLogRead = size_t(1) << 20;
 
 }  // namespace
 
@@ -97,7 +106,8 @@ void EnginePipes::QueueRead() {
 
 void EnginePipes::ReadOutput() {
     std::string bytes;
-    m_process->ReadStdout(bytes);
+    const size_t queued = m_doc.QueuedBytes();
+    m_process->ReadStdout(bytes, std::max(kLeastRead, kQueueHeld - std::min(queued, kQueueHeld)));
     m_framer.Feed(bytes);
     const bool atEnd = m_process->StdoutAtEnd();
     if (atEnd) m_framer.Finish();
@@ -125,7 +135,7 @@ void EnginePipes::ReadOutput() {
 
 void EnginePipes::ReadErrors() {
     std::string text;
-    m_process->ReadStderr(text);
+    m_process->ReadStderr(text, kMostLogRead);
     if (!text.empty() && m_doc.m_run != nullptr) m_doc.m_run->GetLog().Append(text);
     if (m_process->StderrAtEnd() && m_errWatch != 0) {
         PipeWatch::Get().Remove(m_errWatch);

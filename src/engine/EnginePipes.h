@@ -28,7 +28,8 @@ public:
 
     // Hands the session's outgoing text to the engine.
     void FlushOutgoing();
-    // Reads what the engine wrote so far (the pipe watch calls these).
+    // Read what the engine wrote so far, a bounded amount each time (the
+    // pipe watch calls these, and again while more waits in the pipe).
     void ReadOutput();
     void ReadErrors();
     // The session read some of its queue: stdout is read again once the

@@ -58,3 +58,7 @@ std::array<CCmdTarget*, 5> CApplication::CommandRoute() const {
 bool CApplication::RouteCommand(int id) { return ::RouteCommand(CommandRoute(), id); }
 
 void CApplication::RouteUpdate(CCmdUI& ui) { ::RouteUpdate(CommandRoute(), ui); }
+
+bool CApplication::RouteReachesHandler(int id) const {
+    return ::RouteReachesHandler(CommandRoute(), id);
+}

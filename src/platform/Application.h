@@ -40,6 +40,8 @@ public:
     // frame to the application; false when nothing handles it.
     bool RouteCommand(int id);
     void RouteUpdate(CCmdUI& ui);
+    // Whether RouteCommand would find a handler for the id; runs nothing.
+    bool RouteReachesHandler(int id) const;
 
 private:
     // Active view, its document, the active document frame, the main frame,

@@ -14,6 +14,20 @@ void CCmdTarget::AddUpdate(int id, UpdateHandler update) {
     m_commands.push_back(Entry{id, id, {}, std::move(update)});
 }
 
+void CCmdTarget::AddForward(int id, Forward to, UpdateHandler update) {
+    Handler handler = [to](int command) {
+        if (CCmdTarget* target = to()) target->OnCommand(command);
+    };
+    // Without an update handler of its own the item is enabled while there
+    // is a target to take it, so it never does nothing.
+    if (!update)
+        update = [to](CCmdUI& ui) {
+            const CCmdTarget* target = to();
+            ui.Enable(target != nullptr && target->ReachOf(ui.GetID()) == Reach::Handler);
+        };
+    m_commands.push_back(Entry{id, id, std::move(handler), std::move(update), std::move(to)});
+}
+
 const CCmdTarget::Entry* CCmdTarget::Find(int id) const {
     for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
         if (id >= it->first && id <= it->last) return &*it;
@@ -29,6 +43,17 @@ bool CCmdTarget::OnCommand(int id) {
         return true;
     }
     return false;
+}
+
+CCmdTarget::Reach CCmdTarget::ReachOf(int id) const {
+    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
+        if (id < it->first || id > it->last || !it->handler) continue;
+        if (!it->forward) return Reach::Handler;
+        const CCmdTarget* target = it->forward();
+        return target != nullptr && target->ReachOf(id) == Reach::Handler ? Reach::Handler
+                                                                          : Reach::Nowhere;
+    }
+    return Reach::NotHere;
 }
 
 bool CCmdTarget::OnUpdateCommand(CCmdUI& ui) {
@@ -52,4 +77,13 @@ void RouteUpdate(std::span<CCmdTarget* const> route, CCmdUI& ui) {
     for (CCmdTarget* target : route)
         if (target != nullptr && target->OnUpdateCommand(ui)) return;
     ui.Enable(false);
+}
+
+bool RouteReachesHandler(std::span<CCmdTarget* const> route, int id) {
+    for (const CCmdTarget* target : route) {
+        const CCmdTarget::Reach reach =
+            target != nullptr ? target->ReachOf(id) : CCmdTarget::Reach::NotHere;
+        if (reach != CCmdTarget::Reach::NotHere) return reach == CCmdTarget::Reach::Handler;
+    }
+    return false;
 }

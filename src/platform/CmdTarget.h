@@ -45,6 +45,12 @@ public:
     // handler leaves the item enabled, as a handled command is.
     virtual bool OnUpdateCommand(CCmdUI& ui);
     bool HandlesCommand(int id) const { return Find(id) != nullptr; }
+    // Where OnCommand would take the id, running nothing (so every menu
+    // can be checked without opening a dialog): not taken here, to a
+    // handler (this table's, or that of the target a forwarding entry hands
+    // it to), or taken and handed on to nothing.
+    enum class Reach { NotHere, Handler, Nowhere };
+    virtual Reach ReachOf(int id) const;
 
 protected:
     // Entries added later win over earlier ones for the same id, so a
@@ -53,6 +59,11 @@ protected:
     void AddCommandRange(int first, int last, Handler handler, UpdateHandler update = {});
     // A command shown by this target whose handler lies elsewhere.
     void AddUpdate(int id, UpdateHandler update);
+    // A command handed on to the target `to` gives when it comes (none:
+    // nothing happens), and handled there. Without an update handler it is
+    // enabled while that target takes it.
+    using Forward = std::function<CCmdTarget*()>;
+    void AddForward(int id, Forward to, UpdateHandler update = {});
 
 private:
     struct Entry {
@@ -60,6 +71,7 @@ private:
         int last = 0;
         Handler handler;
         UpdateHandler update;
+        Forward forward;
     };
     const Entry* Find(int id) const;
     std::vector<Entry> m_commands;
@@ -71,3 +83,6 @@ bool RouteCommand(std::span<CCmdTarget* const> route, int id);
 // Runs the first update handler on the route; an id that nothing handles is
 // disabled, so the user never picks a command that does nothing.
 void RouteUpdate(std::span<CCmdTarget* const> route, CCmdUI& ui);
+// True when RouteCommand would reach a handler for the id (the first target
+// that takes it hands it to one); runs nothing.
+bool RouteReachesHandler(std::span<CCmdTarget* const> route, int id);

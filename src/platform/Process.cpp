@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -241,11 +242,11 @@ void Process::CloseStdin() {
 
 void Process::Pump() { FlushStdin(); }
 
-size_t Process::ReadInto(int& fd, std::string& out) {
+size_t Process::ReadInto(int& fd, std::string& out, size_t limit) {
     size_t total = 0;
     char buffer[65536];
-    while (fd >= 0) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    while (fd >= 0 && total < limit) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - total));
         if (n > 0) {
             out.append(buffer, static_cast<size_t>(n));
             total += static_cast<size_t>(n);
@@ -258,18 +259,18 @@ size_t Process::ReadInto(int& fd, std::string& out) {
     return total;
 }
 
-size_t Process::ReadStdout(std::string& out) {
+size_t Process::ReadStdout(std::string& out, size_t limit) {
     size_t kept = m_stdoutKept.size();
     out.append(m_stdoutKept);
     m_stdoutKept.clear();
-    return kept + ReadInto(m_stdoutFd, out);
+    return kept + ReadInto(m_stdoutFd, out, limit);
 }
 
-size_t Process::ReadStderr(std::string& out) {
+size_t Process::ReadStderr(std::string& out, size_t limit) {
     size_t kept = m_stderrKept.size();
     out.append(m_stderrKept);
     m_stderrKept.clear();
-    return kept + ReadInto(m_stderrFd, out);
+    return kept + ReadInto(m_stderrFd, out, limit);
 }
 
 bool Process::WaitForData(int timeoutMs) {

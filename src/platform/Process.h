@@ -60,9 +60,14 @@ public:
     // system gives none or the child was collected.
     int ExitFd() const { return m_pidFd; }
 
-    // Append whatever the child has written so far; never block.
-    size_t ReadStdout(std::string& out);
-    size_t ReadStderr(std::string& out);
+    // Append what the child has written so far, at most `limit` bytes read
+    // from the pipe (output a wait for the child's end already kept comes
+    // first, whole); never block. A child that writes as fast as it is read
+    // would otherwise keep one call going for as long as it writes: the
+    // rest stays in the pipe, readable, for the next call.
+    static constexpr size_t kNoLimit = static_cast<size_t>(-1);
+    size_t ReadStdout(std::string& out, size_t limit = kNoLimit);
+    size_t ReadStderr(std::string& out, size_t limit = kNoLimit);
     bool StdoutAtEnd() const { return m_stdoutFd < 0; }
     bool StderrAtEnd() const { return m_stderrFd < 0; }
 
@@ -84,7 +89,7 @@ public:
 private:
     void CloseFd(int& fd);
     bool FlushStdin();
-    size_t ReadInto(int& fd, std::string& out);
+    size_t ReadInto(int& fd, std::string& out, size_t limit = kNoLimit);
     bool Reap(bool block);
 
     pid_t m_pid = -1;

@@ -38,136 +38,88 @@ int ResolutionOf(const std::string& text, int fallback) {
 
 // ---- command routing -----------------------------------------------------------------
 
-bool CSymedView::OnCommand(int id) {
-    CSymedDoc& doc = Doc();
-    switch (id) {
-        case 500:
-        case kSelectionToolId:
-            SetTool(kToolSelect);
-            return true;
-        case ID_MAGNIFYING_GLASS_40030:
-            SetTool(kToolMagnify);
-            return true;
-        case ID_LINE:
-            SetTool(kToolLine);
-            return true;
-        case ID_RECTANGLE:
-            SetTool(kToolRectangle);
-            return true;
-        case ID_ELLIPSE:
-            SetTool(kToolEllipse);
-            return true;
-        case ID_TEXT:
-            SetTool(kToolText);
-            return true;
-        case ID_PIN:
-            SetTool(kToolPin);
-            return true;
-        case ID_POLYGON:
-            SetTool(kToolPolygon);
-            return true;
-        case ID_ARC:
-            SetTool(kToolArc);
-            return true;
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_PREVIEW:
-            if (m_window != nullptr) m_window->RunPrintJob(id == ID_FILE_PRINT_PREVIEW);
-            return true;
-        case ID_EDIT_UNDO:
-            if (doc.CanUndo()) OnUndo();
-            return true;
-        case ID_EDIT_REDO:
-            OnRedo();
-            return true;
-        case ID_EDIT_CUT:
-            if (doc.FirstSelected()) OnCut();
-            return true;
-        case ID_EDIT_COPY:
-            if (doc.FirstSelected()) OnCopy();
-            return true;
-        case ID_EDIT_PASTE:
-            if (!SymedClipboard::Get().empty()) OnPaste();
-            return true;
-        case ID_EDIT_CLEAR:
-            if (doc.FirstSelected()) OnDelete();
-            return true;
-        case ID_EDIT_SELECT_ALL:
-            OnSelectAll();
-            return true;
-        case ID_FIXED_ORIENTATION:
-            OnFixedOrientation();
-            return true;
-        case ID_ROTATE_90:
-            if (doc.FirstSelected()) OnRotate();
-            return true;
-        case ID_FLIP_HORIZONTAL:
-            if (doc.FirstSelected()) OnFlip(true);
-            return true;
-        case ID_FLIP_VERTICAL:
-            if (doc.FirstSelected()) OnFlip(false);
-            return true;
-        case ID_BRING_TO_FRONT_40046:
-            if (doc.FirstSelected()) OnBringToFront();
-            return true;
-        case ID_SEND_TO_BACK:
-            if (doc.FirstSelected()) OnSendToBack();
-            return true;
-        case ID_SET_COLOR:
-            if (doc.FirstSelected()) OnSetColor();
-            return true;
-        case ID_SET_FILL_COLOR:
-            if (IsCommandEnabled(id)) OnSetFill();
-            return true;
-        case ID_SET_THICKNESS:
-            OnSetThickness();
-            return true;
-        case ID_CHOOSE_FONT_40042:
-            if (IsCommandEnabled(id)) OnChooseFont();
-            return true;
-        case ID_USE_CUSTOM_FONT:
-            OnUseCustomFont();
-            return true;
-        case ID_GRID_OPTIONS:
-            OnGridOptions();
-            return true;
-        case ID_RESTRICT_LINE_DIRECTION:
-            doc.m_linesAnyDirection = false;
-            return true;
-        case ID_LINES_IN_ANY_DIRECTION:
-            doc.m_linesAnyDirection = true;
-            return true;
-        case ID_ZOOM:
-            OnSetZoom();
-            return true;
-        case ID_VIEW_PIN_LIST:
-            OnViewPinList();
-            return true;
-        case ID_SET_CONDITIONAL_PROPERTIES:
-            if (doc.FirstSelected()) doc.OnSetCondition();
-            Redraw();
-            return true;
-        case ID_SET_OPERATION:
-            if (doc.FirstSelected()) doc.OnSetOperation();
-            return true;
-        case ID_SET_SYMBOL_TITLE: {
-            CSymbolTitleDlgData data{doc.GetSymbol().GetName()};
-            if (RunDialog(data) == DialogResult::Ok) doc.SetSymbolTitle(data.title);
-            return true;
-        }
-        case ID_STORE_TO_DATABASE:
-            if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts())
-                doc.StoreToDatabase(*parts);
-            return true;
-        case kStoreToCircuitId:
-        case ID_FILE_SAVE:
-            if (doc.CanStoreToCircuit()) doc.StoreToCircuit();
-            return true;
-        case kRepairBarsId:
-            if (m_window != nullptr) m_window->ReactivateFrame();
-            return true;
-        default:
-            return false;
-    }
+void CSymedView::RegisterCommands() {
+    const auto tool = [this](int id, int tool) {
+        AddCommand(id, [this, tool](int) { SetTool(tool); });
+    };
+    tool(500, kToolSelect);
+    tool(kSelectionToolId, kToolSelect);
+    tool(ID_MAGNIFYING_GLASS_40030, kToolMagnify);
+    tool(ID_LINE, kToolLine);
+    tool(ID_RECTANGLE, kToolRectangle);
+    tool(ID_ELLIPSE, kToolEllipse);
+    tool(ID_TEXT, kToolText);
+    tool(ID_PIN, kToolPin);
+    tool(ID_POLYGON, kToolPolygon);
+    tool(ID_ARC, kToolArc);
+    // The commands on the selection do nothing while nothing is selected.
+    const auto onSelection = [this](int id, void (CSymedView::*run)()) {
+        AddCommand(id, [this, run](int) {
+            if (Doc().FirstSelected()) (this->*run)();
+        });
+    };
+    onSelection(ID_EDIT_CUT, &CSymedView::OnCut);
+    onSelection(ID_EDIT_COPY, &CSymedView::OnCopy);
+    onSelection(ID_EDIT_CLEAR, &CSymedView::OnDelete);
+    onSelection(ID_ROTATE_90, &CSymedView::OnRotate);
+    onSelection(ID_BRING_TO_FRONT_40046, &CSymedView::OnBringToFront);
+    onSelection(ID_SEND_TO_BACK, &CSymedView::OnSendToBack);
+    onSelection(ID_SET_COLOR, &CSymedView::OnSetColor);
+    AddCommand(ID_FLIP_HORIZONTAL, [this](int) {
+        if (Doc().FirstSelected()) OnFlip(true);
+    });
+    AddCommand(ID_FLIP_VERTICAL, [this](int) {
+        if (Doc().FirstSelected()) OnFlip(false);
+    });
+    const auto print = [this](int id) {
+        if (m_window != nullptr) m_window->RunPrintJob(id == ID_FILE_PRINT_PREVIEW);
+    };
+    AddCommand(ID_FILE_PRINT, print);
+    AddCommand(ID_FILE_PRINT_PREVIEW, print);
+    AddCommand(ID_EDIT_UNDO, [this](int) {
+        if (Doc().CanUndo()) OnUndo();
+    });
+    AddCommand(ID_EDIT_REDO, [this](int) { OnRedo(); });
+    AddCommand(ID_EDIT_PASTE, [this](int) {
+        if (!SymedClipboard::Get().empty()) OnPaste();
+    });
+    AddCommand(ID_EDIT_SELECT_ALL, [this](int) { OnSelectAll(); });
+    AddCommand(ID_FIXED_ORIENTATION, [this](int) { OnFixedOrientation(); });
+    AddCommand(ID_SET_FILL_COLOR, [this](int id) {
+        if (IsCommandEnabled(id)) OnSetFill();
+    });
+    AddCommand(ID_SET_THICKNESS, [this](int) { OnSetThickness(); });
+    AddCommand(ID_CHOOSE_FONT_40042, [this](int id) {
+        if (IsCommandEnabled(id)) OnChooseFont();
+    });
+    AddCommand(ID_USE_CUSTOM_FONT, [this](int) { OnUseCustomFont(); });
+    AddCommand(ID_GRID_OPTIONS, [this](int) { OnGridOptions(); });
+    AddCommand(ID_RESTRICT_LINE_DIRECTION, [this](int) { Doc().m_linesAnyDirection = false; });
+    AddCommand(ID_LINES_IN_ANY_DIRECTION, [this](int) { Doc().m_linesAnyDirection = true; });
+    AddCommand(ID_ZOOM, [this](int) { OnSetZoom(); });
+    AddCommand(ID_VIEW_PIN_LIST, [this](int) { OnViewPinList(); });
+    AddCommand(ID_SET_CONDITIONAL_PROPERTIES, [this](int) {
+        if (Doc().FirstSelected()) Doc().OnSetCondition();
+        Redraw();
+    });
+    AddCommand(ID_SET_OPERATION, [this](int) {
+        if (Doc().FirstSelected()) Doc().OnSetOperation();
+    });
+    AddCommand(ID_SET_SYMBOL_TITLE, [this](int) {
+        CSymbolTitleDlgData data{Doc().GetSymbol().GetName()};
+        if (RunDialog(data) == DialogResult::Ok) Doc().SetSymbolTitle(data.title);
+    });
+    AddCommand(ID_STORE_TO_DATABASE, [this](int) {
+        if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts()) Doc().StoreToDatabase(*parts);
+    });
+    const auto storeToCircuit = [this](int) {
+        if (Doc().CanStoreToCircuit()) Doc().StoreToCircuit();
+    };
+    AddCommand(kStoreToCircuitId, storeToCircuit);
+    AddCommand(ID_FILE_SAVE, storeToCircuit);
+    AddCommand(kRepairBarsId, [this](int) {
+        if (m_window != nullptr) m_window->ReactivateFrame();
+    });
 }
 
 bool CSymedView::OnUpdateCommand(CCmdUI& ui) {

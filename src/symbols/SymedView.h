@@ -73,7 +73,7 @@ public:
 
 class CSymedView : public CView, public SymbolEditView {
 public:
-    CSymedView() = default;
+    CSymedView() { RegisterCommands(); }
     const char* ClassName() const override { return "CSymedView"; }
     CSymedDoc* GetDoc() const;
     void SetWindow(SymedViewWindow* window) { m_window = window; }
@@ -106,13 +106,15 @@ public:
     bool UpdateCursorOnIdle();
 
     // ---- commands ----
-    bool OnCommand(int id) override;
     // Enables, checks and names the items of the editor's menus and bar.
     bool OnUpdateCommand(CCmdUI& ui) override;
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
     // The menu text of Undo and Redo with the top group's label.
     std::string CommandText(int id) const;
+    // The table of the commands above; only the view's own ids, so any
+    // other goes on to the document and the frames.
+    void RegisterCommands();
 
     // ---- own operations ----
     void SetTool(int tool);

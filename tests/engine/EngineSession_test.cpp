@@ -778,7 +778,9 @@ TEST_F(EngineSessionTest, AFastEngineWaitsForTheSessionToCatchUp) {
     for (int i = 0; i < 1500 && !doc->GetPipes()->ReadingHeld(); ++i) watch.Step(20);
     ASSERT_TRUE(doc->GetPipes()->ReadingHeld());
     const size_t held = doc->QueuedBytes();
-    EXPECT_LT(held, size_t(8) << 20);
+    // The read that filled the queue took no more than its room, and at
+    // most a pipe's worth past it.
+    EXPECT_LE(held, (size_t(4) << 20) + (size_t(64) << 10) + 4096);
     for (int i = 0; i < 25; ++i) watch.Step(20);
     EXPECT_EQ(doc->QueuedBytes(), held) << "more was read while the queue was long";
 

@@ -23,6 +23,10 @@ public:
     void Disable(int id) {
         AddUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
     }
+    // The command handed on to whatever `*to` holds when it comes.
+    void HandOn(int id, CCmdTarget** to) {
+        AddForward(id, [to] { return *to; });
+    }
 
 private:
     std::string m_name;
@@ -59,6 +63,47 @@ TEST(CmdTargetTest, TheFirstTableOnTheRouteWins) {
         RouteUpdate(route, ui);
         EXPECT_EQ(ui.IsEnabled(), c.enabled) << c.id;
         EXPECT_EQ(ui.GetCheck(), c.check) << c.id;
+        // Asking the route agrees with running it, and runs nothing.
+        log.clear();
+        EXPECT_EQ(RouteReachesHandler(route, c.id), c.handled) << c.id;
+        EXPECT_TRUE(log.empty());
+    }
+}
+
+// A command a view hands on to another target (its results, say) reaches a
+// handler only when that target has one; the route stops at the view either
+// way, as a click does, and the item is enabled only while it would act.
+TEST(CmdTargetTest, AHandedOnCommandReachesOnlyWhatItsTargetHandles) {
+    std::vector<std::string> log;
+    Target view("view", log), doc("doc", log), results("results", log), bare("bare", log);
+    CCmdTarget* to = nullptr;
+    view.HandOn(7, &to);
+    doc.Handle(7);
+    results.Handle(7);
+    const std::array<CCmdTarget*, 2> route{&view, &doc};
+
+    const struct {
+        CCmdTarget* target;
+        CCmdTarget::Reach reach;
+        const char* by;
+    } cases[] = {
+        {nullptr, CCmdTarget::Reach::Nowhere, nullptr},
+        {&bare, CCmdTarget::Reach::Nowhere, nullptr},
+        {&results, CCmdTarget::Reach::Handler, "results 7"},
+    };
+    for (const auto& c : cases) {
+        to = c.target;
+        log.clear();
+        EXPECT_EQ(view.ReachOf(7), c.reach);
+        EXPECT_EQ(view.ReachOf(8), CCmdTarget::Reach::NotHere);
+        const bool reaches = c.reach == CCmdTarget::Reach::Handler;
+        EXPECT_EQ(RouteReachesHandler(route, 7), reaches);
+        CCmdUI ui(7);
+        RouteUpdate(route, ui);
+        EXPECT_EQ(ui.IsEnabled(), reaches);
+        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(RouteCommand(route, 7));
+        EXPECT_EQ(log, c.by ? std::vector<std::string>{c.by} : std::vector<std::string>{});
     }
 }
 

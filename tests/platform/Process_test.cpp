@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -192,6 +193,53 @@ TEST(Process, OneObjectRunsChildrenOneAfterAnother) {
         ASSERT_TRUE(p.Wait(kGenerous));
         EXPECT_EQ(p.GetExitStatus().code, 0);
     }
+}
+
+// A child writing as fast as it is read never holds a read: each takes at
+// most its limit (more than a pipe holds too, which the child refills
+// meanwhile), and what stays in the pipe comes with the next read.
+TEST(Process, AReadTakesAtMostItsLimitFromAWriterThatNeverStops) {
+    for (const size_t limit : {size_t(4) << 10, size_t(1) << 20}) {
+        Process p;
+        ASSERT_TRUE(p.Start("yes", {"0123456789"}));
+        std::string out;
+        size_t largest = 0;
+        while (out.size() < (size_t(24) << 20)) {
+            ASSERT_TRUE(p.WaitForData(kGenerous));
+            const size_t before = out.size();
+            const size_t n = p.ReadStdout(out, limit);
+            ASSERT_EQ(out.size() - before, n);
+            ASSERT_LE(n, limit);
+            largest = std::max(largest, n);
+        }
+        // Less than a pipe holds is always there to take.
+        if (limit < (size_t(64) << 10)) EXPECT_EQ(largest, limit);
+        // Nothing lost or doubled between reads.
+        const std::string line = "0123456789\n";
+        const size_t whole = out.size() / line.size() * line.size();
+        std::string expected;
+        expected.reserve(whole);
+        while (expected.size() < whole) expected += line;
+        EXPECT_TRUE(out.compare(0, whole, expected) == 0) << limit;
+        p.Kill(SIGKILL);
+        ASSERT_TRUE(p.Wait(kGenerous));
+    }
+}
+
+// Read in small pieces to its end, a child's whole output arrives in order.
+TEST(Process, BoundedReadsLoseNothing) {
+    Process p;
+    ASSERT_TRUE(p.Start("seq", {"1", "500000"}));
+    std::string expected;
+    for (int i = 1; i <= 500000; ++i) expected += std::to_string(i) + "\n";
+    std::string out;
+    while (!p.StdoutAtEnd()) {
+        ASSERT_TRUE(p.WaitForData(kGenerous));
+        ASSERT_LE(p.ReadStdout(out, 3000), 3000u);
+    }
+    EXPECT_EQ(out, expected);
+    ASSERT_TRUE(p.Wait(kGenerous));
+    EXPECT_EQ(p.GetExitStatus().code, 0);
 }
 
 }  // namespace

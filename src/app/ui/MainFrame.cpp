@@ -450,6 +450,12 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
     return m_frameCommands && m_frameCommands->OnUpdateCommand(ui);
 }
 
+CCmdTarget::Reach CMainFrame::ReachOf(int id) const {
+    const Reach own = CFrameWnd::ReachOf(id);
+    if (own != Reach::NotHere || !m_frameCommands) return own;
+    return m_frameCommands->ReachOf(id);
+}
+
 QToolBar* CMainFrame::CreateToolBar(const QString& name, int id,
                                     std::initializer_list<int> entries) {
     auto* bar = new QToolBar(name, this);

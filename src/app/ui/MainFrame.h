@@ -79,6 +79,7 @@ public:
     FrameCommands* Commands() const { return m_frameCommands.get(); }
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
+    Reach ReachOf(int id) const override;
 
     // The resource id of the menu bar shown now.
     int MenuId() const { return m_menuId; }

@@ -314,15 +314,20 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     ASSERT_GT(engine, 0);
     LoopWatch streaming;
     size_t mostQueued = 0;
+    bool outran = false;
     PumpUntil(
         [&] {
-            if (CIPCSrvDoc* session = EngineRun.currentSession)
+            if (CIPCSrvDoc* session = EngineRun.currentSession) {
                 mostQueued = std::max(mostQueued, session->QueuedBytes());
+                outran = outran ||
+                         (session->GetPipes() != nullptr && session->GetPipes()->ReadingHeld());
+            }
             return false;
         },
         20000);
     EXPECT_LT(streaming.Longest(), kAnswerWithin) << "while the points came";
     // What the engine sent faster than it was shown waited in its pipe.
+    EXPECT_TRUE(outran) << "the engine never sent faster than the points were shown";
     EXPECT_LT(mostQueued, size_t(16) << 20);
 
     LoopWatch stopping;
@@ -345,7 +350,9 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     ASSERT_NE(result, nullptr);
     // A line a point, and the lines before them.
     EXPECT_GT(logged.LineCount(), size_t(result->GetPointCount()));
-    EXPECT_GT(result->GetPointCount(), 100000) << "a run of 20 s has many points";
+    // How many points 20 s make depends on the machine's speed and load;
+    // that the engine outran the session (above) is what makes the log long.
+    EXPECT_GT(result->GetPointCount(), 0);
 
     // The window has every line up to the run's end; only the end line's
     // echo follows it in the run's log.

@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "QtTestArgs.h"
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "QtTestArgs.h"
 #include "platform/Idle.h"
+#include "platform/Process.h"
 #include "platform/ui/QtIdle.h"
+#include "platform/ui/QtPipeWatch.h"
 
 namespace {
 
@@ -106,3 +109,38 @@ TEST(QtIdle, PassesRunWhenTheLoopIsIdleAndStopWhenSatisfied) {
 }
 
 }  // namespace
+
+// A read that leaves data in the pipe is called again for the rest: the
+// socket notifier fires while the pipe is readable, not once per write, and
+// other events get their turn between the reads.
+TEST(QtPipeWatch, CallsAgainWhileDataRemainsAndLetsOtherEventsThrough) {
+    QApplication app(g_argc, g_argv);
+    QtPipeWatch watch;
+    Process child;
+    // All of it fits the pipe at once; then the child writes nothing more
+    // and keeps the pipe open.
+    ASSERT_TRUE(child.Start("sh", {"-c", "seq 1 10000; exec sleep 60"}));
+    std::string expected;
+    for (int i = 1; i <= 10000; ++i) expected += std::to_string(i) + "\n";
+    std::string out;
+    int reads = 0;
+    int ticksBetween = 0;
+    int ticks = 0;
+    int ticksAtLastRead = 0;
+    const uint64_t id = watch.Add(child.StdoutFd(), PipeWatch::Event::Readable, [&] {
+        if (ticks != ticksAtLastRead) ++ticksBetween;
+        ticksAtLastRead = ticks;
+        ++reads;
+        child.ReadStdout(out, 1000);
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(0);
+    EXPECT_TRUE(RunUntil([&] { return out.size() >= expected.size(); }));
+    watch.Remove(id);
+    EXPECT_EQ(out, expected);
+    EXPECT_GE(reads, static_cast<int>(expected.size() / 1000));
+    EXPECT_GT(ticksBetween, reads / 2) << "the reads held the event loop";
+    child.Kill(SIGKILL);
+    child.Wait(20000);
+}
