@@ -432,7 +432,7 @@ void CDigitalGraphView::AddTimingCommands() {
     AddCommand(
         ID_STOP_40196,
         [this](int) {
-            if (CCktDoc* circuit = GetCircuitDoc()) circuit->digitalRunMode = 0;
+            if (CCktDoc* circuit = GetCircuitDoc()) circuit->StopDigitalRun();
             if (FrameBars* bars = m_window != nullptr ? m_window->GetFrameBars() : nullptr)
                 bars->UpdateSimStatus();
         },
@@ -477,7 +477,7 @@ void CDigitalGraphView::AddTimingCommands() {
         [this](int) {
             CCktDoc* circuit = GetCircuitDoc();
             if (circuit != nullptr && circuit->GetCircuitMode() == 0) {
-                circuit->digitalRunMode = 0;
+                circuit->StopDigitalRun();
                 return;
             }
             Z9FrontEndApp* app = Z9FrontEndApp::Get();

@@ -210,6 +210,46 @@ TEST_F(LongGoRoad, TheLinesAfterAGoRunWhenItEndsAndNotWhenItIsStopped) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
+// Either Stop of the counter's timing window ends a command file's Go as the
+// schematic's Stop does: the file's later lines never run, not even after
+// a Step taken from that window.
+TEST_F(LongGoRoad, TheTimingWindowsStopsEndTheFilesGo) {
+    Start();
+    CCktDoc* doc = OpenCounter();
+    ASSERT_NE(doc, nullptr) << DescribeWindows(*frame);
+    const std::string stopped =
+        CommandFile("stopped.txt", std::string(kLongGo) + "Set IN1 0\nGo 1000\n");
+    DigitalGraphWidget* timing = nullptr;
+    for (const int stop : {ID_STOP_40196, ID_STOP_40247}) {
+        SCOPED_TRACE(stop);
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
+        PumpFor(50);
+        DoCommandFile(stopped);
+        WatchTheGoRun(*doc);
+        if (timing == nullptr) {
+            const NewWindows<DigitalGraphWidget> opened(*frame);
+            Command(ID_SHOW_TRACE);
+            ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }, 10000));
+            timing = Windows<DigitalGraphWidget>(*frame).front();
+        }
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, timing));
+        PumpFor(50);
+        ASSERT_EQ(frame->MenuId(), 702);
+        ASSERT_TRUE(doc->HasSlicedGo());
+        Command(stop);
+        EXPECT_FALSE(doc->HasSlicedGo());
+        EXPECT_EQ(doc->digitalRunMode, 0);
+        const int64_t reached = doc->digitalTime;
+        Command(ID_STEP);
+        PumpFor(300);
+        EXPECT_FALSE(doc->HasSlicedGo());
+        EXPECT_LT(doc->digitalTime, kLongGoEnd);
+        EXPECT_GE(doc->digitalTime, reached);
+        EXPECT_EQ(TracesOf(*doc).at("IN1").back(), Change(1200, 1, 3)) << "a line after the Go ran";
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
 // Closing the circuit while its Go runs: the window and the run go, no
 // timer reaches the closed circuit, the workbench goes on.
 TEST_F(LongGoRoad, ClosingTheCircuitMidGoLeavesNothingRunning) {
