@@ -37,6 +37,17 @@ double ProcessSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The process's resident bytes: what the run holds outside the heap too
+// (pooled blocks of pins and events come from mapped regions of their own).
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 int64_t CountTraceChanges(CCktDoc& doc) {
     int64_t changes = 0;
     CDigitalSimResDoc* results = doc.GetDigitalResults();
@@ -61,6 +72,7 @@ void LongGoOfTheCounter(benchmark::State& state) {
     double seconds = 0;
     double cpuSeconds = 0;
     double bytesPerChange = 0;
+    double residentPerChange = 0;
     int64_t changes = 0;
     for (auto _ : state) {
         auto doc = std::make_unique<CCktDoc>();
@@ -71,6 +83,7 @@ void LongGoOfTheCounter(benchmark::State& state) {
         // The reset's first records are in place before the count starts.
         doc->ResetDigitalSim(0);
         const size_t before = mallinfo2().uordblks;
+        const double residentBefore = ResidentBytes();
         const int64_t changesBefore = CountTraceChanges(*doc);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds();
@@ -79,18 +92,21 @@ void LongGoOfTheCounter(benchmark::State& state) {
         cpuSeconds = ProcessSeconds() - cpuStart;
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const size_t after = mallinfo2().uordblks;
+        const double residentAfter = ResidentBytes();
         changes = CountTraceChanges(*doc) - changesBefore;
         if (doc->digitalTime != 100'000'000 || changes <= 0) {
             state.SkipWithError("the Go did not reach 10 ms");
             break;
         }
         bytesPerChange = static_cast<double>(after - before) / static_cast<double>(changes);
+        residentPerChange = (residentAfter - residentBefore) / static_cast<double>(changes);
         benchmark::DoNotOptimize(changes);
     }
     state.counters["seconds"] = seconds;
     state.counters["cpu_seconds"] = cpuSeconds;
     state.counters["trace_changes"] = static_cast<double>(changes);
     state.counters["bytes_per_change"] = bytesPerChange;
+    state.counters["resident_bytes_per_change"] = residentPerChange;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -236,7 +236,11 @@ TEST_F(LongGoRoad, TheTimingWindowsStopsEndTheFilesGo) {
         PumpFor(50);
         ASSERT_EQ(frame->MenuId(), 702);
         ASSERT_TRUE(doc->HasSlicedGo());
-        Command(stop);
+        // The timing window's own menu item.
+        QAction* item = MenuBarItem(*frame, stop);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
         EXPECT_FALSE(doc->HasSlicedGo());
         EXPECT_EQ(doc->digitalRunMode, 0);
         const int64_t reached = doc->digitalTime;

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -88,6 +90,26 @@ namespace road {
 inline QAction* CommandAction(CMainFrame& frame, int id) {
     for (QAction* action : frame.findChildren<QAction*>())
         if (action->data().toInt() == id && !action->isSeparator()) return action;
+    return nullptr;
+}
+
+// The item of the menu bar the active window shows, found as a user finds
+// it: each menu opened on the way; null when the bar has none.
+inline QAction* MenuBarItem(CMainFrame& frame, int id) {
+    for (QAction* top : frame.menuBar()->actions()) {
+        std::vector<QMenu*> menus{top->menu()};
+        while (!menus.empty()) {
+            QMenu* menu = menus.back();
+            menus.pop_back();
+            if (menu == nullptr) continue;
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (action->menu() != nullptr)
+                    menus.push_back(action->menu());
+                else if (!action->isSeparator() && action->data().toInt() == id)
+                    return action;
+        }
+    }
     return nullptr;
 }
 

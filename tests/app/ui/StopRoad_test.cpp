@@ -183,24 +183,7 @@ protected:
         return window != nullptr ? window->widget() : frame;
     }
 
-    // The item of the menu bar, found as a user finds it: each menu opened.
-    QAction* MenuItem(int id) {
-        for (QAction* top : frame->menuBar()->actions()) {
-            std::vector<QMenu*> menus{top->menu()};
-            while (!menus.empty()) {
-                QMenu* menu = menus.back();
-                menus.pop_back();
-                if (menu == nullptr) continue;
-                emit menu->aboutToShow();
-                for (QAction* action : menu->actions())
-                    if (action->menu() != nullptr)
-                        menus.push_back(action->menu());
-                    else if (action->data().toInt() == id)
-                        return action;
-            }
-        }
-        return nullptr;
-    }
+    QAction* MenuItem(int id) { return MenuBarItem(*frame, id); }
 
     // Stop given in the frame's front window as the case says; false when
     // the way to give it was not offered.

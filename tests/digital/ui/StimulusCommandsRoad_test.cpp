@@ -41,25 +41,7 @@ std::string LinesThrough(const std::string& table, int ns) {
 
 class StimulusCommandsRoad : public WorkbenchRoad {
 protected:
-    // The item of the menu bar the active window shows, each menu opened on
-    // the way as a user opens it; null when the bar has none.
-    QAction* MenuItem(int id) {
-        for (QAction* top : frame->menuBar()->actions()) {
-            std::vector<QMenu*> menus{top->menu()};
-            while (!menus.empty()) {
-                QMenu* menu = menus.back();
-                menus.pop_back();
-                emit menu->aboutToShow();
-                for (QAction* action : menu->actions()) {
-                    if (action->menu() != nullptr)
-                        menus.push_back(action->menu());
-                    else if (!action->isSeparator() && action->data().toInt() == id)
-                        return action;
-                }
-            }
-        }
-        return nullptr;
-    }
+    QAction* MenuItem(int id) { return MenuBarItem(*frame, id); }
 
     // The menu item chosen with the file chooser answered `path`: the
     // chooser's request as the command made it.
