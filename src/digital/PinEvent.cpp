@@ -58,8 +58,13 @@ void CPinEventQueue::Recycle(CPinEvent* event) {
     // Under AddressSanitizer it goes back to the heap, so a use after it is
     // handed back is still caught.
     if constexpr (RecycledBlocks<CPinEvent>::kRecycle) {
+        if (m_spareCount >= kMostSpare) {
+            delete event;
+            return;
+        }
         event->m_next = m_spare;
         m_spare = event;
+        ++m_spareCount;
     } else {
         delete event;
     }
@@ -160,6 +165,7 @@ void CPinEventQueue::Schedule(TModelPin* pin, int32_t level, int32_t strength, i
         at = m_runs.size() - 1;
     }
     m_spare = event->m_next;
+    --m_spareCount;
     Fill(event, pin, level, strength, time);
     CPinEvent* before = m_runs[at].first;
     LinkAhead(event, before);
@@ -172,6 +178,7 @@ void CPinEventQueue::ScheduleAnyWay(TModelPin* pin, int32_t level, int32_t stren
     CPinEvent* event = m_spare;
     if (event != nullptr) {
         m_spare = event->m_next;
+        --m_spareCount;
     } else {
         event = new CPinEvent;
     }

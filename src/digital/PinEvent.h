@@ -81,6 +81,8 @@ public:
     // Takes back an event the queue handed out, for a later Schedule to
     // fill in again instead of making one.
     void Recycle(CPinEvent* event);
+    // How many handed-back events wait for reuse.
+    int SpareCount() const { return m_spareCount; }
 
     // Takes ownership of the event (it may delete it at once). The event
     // goes after every earlier event and ahead of other pins' events at its
@@ -142,5 +144,9 @@ private:
     size_t m_lastRun = 0;
     int m_count = 0;
     // Events handed back, linked by their queue link, for the next changes.
+    // Kept to a few: events made elsewhere (a clock's edges) are handed back
+    // here too, and past the cap go back to the shared pool that makes them.
     CPinEvent* m_spare = nullptr;
+    int m_spareCount = 0;
+    static constexpr int kMostSpare = 4096;
 };

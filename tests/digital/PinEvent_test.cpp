@@ -168,6 +168,25 @@ TEST_F(QueueTest, AHandedBackEventComesBackAsAPlainChange) {
     EXPECT_EQ(b.eventLink.first, queue.GetHead());
 }
 
+// A clock makes each edge's event itself and the run hands every event
+// back after it is applied: the events kept for reuse stay a few however
+// long the run, the rest go back to the pool that makes them.
+TEST_F(QueueTest, EventsHandedBackFromALongClockedRunStayFew) {
+    int most = 0;
+    for (int64_t edge = 1; edge <= 200000; ++edge) {
+        queue.ScheduleEvent(new CPinEvent(&a, static_cast<int>(edge % 2), 3, edge * 500));
+        queue.Recycle(queue.RemoveHead());
+        most = std::max(most, queue.SpareCount());
+    }
+    EXPECT_LE(most, 4096);
+    // What is kept is still taken first by plain changes (under
+    // AddressSanitizer every event goes straight back to the heap).
+    const int kept = queue.SpareCount();
+    queue.Schedule(&b, 1, 3, int64_t{200001} * 500);
+    EXPECT_EQ(queue.SpareCount(), std::max(kept - 1, 0));
+    EXPECT_EQ(queue.GetCount(), 1);
+}
+
 // A long run of schedules, removals and heads taken, over many more pending
 // times than a few, against the rule written out plainly on a list: the
 // queue must hold the same events in the same order after every step. It
