@@ -330,9 +330,14 @@ protected:
     // The copy's schematic window (the copy named as the example unless a
     // name is given); null when it did not open.
     CktViewWidget* OpenExample(const std::string& example, const std::string& name = {}) {
-        const std::string path = work.Path(name.empty() ? example : name);
-        std::filesystem::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
-                                   std::filesystem::copy_options::overwrite_existing);
+        return OpenCopyOf(Z9_SOURCE_DIR "/data/examples/" + example, name.empty() ? example : name);
+    }
+
+    // A copy named `name` of the circuit file at `source`, opened with File >
+    // Open: its schematic window; null when it did not open.
+    CktViewWidget* OpenCopyOf(const std::string& source, const std::string& name) {
+        const std::string path = work.Path(name);
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
         ui.AnswerFile(path);
         CommandAction(*frame, ID_FILE_OPEN)->trigger();
         PumpUntil([] { return false; }, 200);

@@ -80,13 +80,7 @@ protected:
     // every 20 us) into an inverter into the probe DP1, a transient of
     // 100 us.
     CktViewWidget* OpenInverter(const std::string& name = "inverter-probe.ckt") {
-        const std::string path = work.Path(name);
-        fs::copy_file(Z9_FIXTURES_DIR "/engine/inverter-probe.ckt", path,
-                      fs::copy_options::overwrite_existing);
-        ui.AnswerFile(path);
-        CommandAction(*frame, ID_FILE_OPEN)->trigger();
-        PumpUntil([] { return false; }, 200);
-        CktViewWidget* widget = CircuitWindowOf(*frame, path);
+        CktViewWidget* widget = OpenCopyOf(Z9_FIXTURES_DIR "/engine/inverter-probe.ckt", name);
         if (widget != nullptr) widget->parentWidget()->showMaximized();
         QApplication::processEvents();
         return widget;
@@ -94,12 +88,8 @@ protected:
 
     // The window's command, run as its menu runs it.
     bool CommandIn(QWidget* window, int id) {
-        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, window));
-        PumpUntil([] { return false; }, 100);
-        frame->RefreshCommandUI();
-        QAction* action = CommandAction(*frame, id);
-        if (action == nullptr || !action->isEnabled()) return false;
-        action->trigger();
+        if (!EnabledIn(window, id)) return false;
+        CommandAction(*frame, id)->trigger();
         PumpUntil([] { return false; }, 100);
         return true;
     }
