@@ -174,6 +174,10 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
     m_plotControlBar->hide();
     m_bars.UpdateSimStatus();
 
+    // Whatever closes a window, the one active before it takes over; the
+    // area's own pick, when a window it counts as the latest goes, follows
+    // the same order.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     m_idle = Idle::Add([this](long count) {
         if (count == 0) {
@@ -197,6 +201,8 @@ CMainFrame::~CMainFrame() {
     // The views go with the MDI area after this object is no frame any
     // more: nothing of theirs may reach it.
     disconnect(m_mdi, nullptr, this, nullptr);
+    for (const QPointer<QMdiSubWindow>& window : m_activationHistory)
+        if (window) window->removeEventFilter(this);
     if (m_activeView) disconnect(m_activeView, nullptr, this, nullptr);
     // The bar's tree follows the core tree, which goes before the widgets.
     delete m_pTabViewBar;
@@ -658,6 +664,7 @@ void CMainFrame::PostClose() {
 void CMainFrame::SetWindowTitle(const std::string& title) { setWindowTitle(NameText(title)); }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    RememberActivation(window);
     UpdateMenuForActiveWindow();
     QWidget* view = window ? window->widget() : nullptr;
     if (view == m_activeView) return;
@@ -674,6 +681,52 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
         if (m_activeView == view) m_activeView = nullptr;
     });
     if (std::optional<ViewKind> kind = ViewKindOf(view)) m_bars.OnViewActivation(view, *kind, true);
+}
+
+void CMainFrame::RememberActivation(QMdiSubWindow* window) {
+    // The area reports no window while the program is in the background;
+    // the one worked in stays at the front.
+    if (window == nullptr || window->isHidden()) return;
+    const auto found = std::find(m_activationHistory.begin(), m_activationHistory.end(), window);
+    if (found == m_activationHistory.end()) {
+        // Its hiding is seen before the focus leaves it for the next widget
+        // in the tab chain, which may be any other window's.
+        window->installEventFilter(this);
+        m_activationHistory.insert(m_activationHistory.begin(), window);
+    } else {
+        std::rotate(m_activationHistory.begin(), found, found + 1);
+    }
+}
+
+void CMainFrame::GiveActivationBack(QMdiSubWindow& leaving) {
+    const bool worked =
+        !m_activationHistory.empty() && m_activationHistory.front().data() == &leaving;
+    std::erase_if(m_activationHistory, [&leaving](const QPointer<QMdiSubWindow>& window) {
+        return window.isNull() || window.data() == &leaving;
+    });
+    leaving.removeEventFilter(this);
+    if (!worked && m_mdi->activeSubWindow() != &leaving) return;
+    // A window of a document that closes with it may take over for a
+    // moment; it gives the work back in turn as it goes.
+    const auto next =
+        std::find_if(m_activationHistory.begin(), m_activationHistory.end(),
+                     [](const QPointer<QMdiSubWindow>& window) { return !window->isHidden(); });
+    if (next == m_activationHistory.end()) return;
+    QMdiSubWindow* window = *next;
+    m_mdi->setActiveSubWindow(window);
+    // The area keeps a maximized layout only for a window that is still
+    // shown: the one taking over fills the area as this one did.
+    if (leaving.isMaximized() && !window->isMaximized()) window->showMaximized();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A window closing or hidden by the program is hidden first; a hide
+    // the system sends (the main window minimized) closes nothing.
+    if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(watched);
+            window != nullptr && window->isHidden())
+            GiveActivationBack(*window);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SaveLayouts() {

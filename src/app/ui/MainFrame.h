@@ -3,9 +3,11 @@
 // status bar and the Workspace/Devices bar docked at the left. Which bars
 // show is decided by the frame's bar rules as views activate.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/FrameBars.h"
 #include "app/FrameCommands.h"
@@ -118,6 +120,7 @@ public:
     LogFont m_logWindowFont;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -136,6 +139,11 @@ private:
     QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
     void CreateStatusBar();
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // A window the user works in goes to the front of the history.
+    void RememberActivation(QMdiSubWindow* window);
+    // A window that closes or hides leaves the history; when it was the one
+    // worked in, the window worked in before it takes over.
+    void GiveActivationBack(QMdiSubWindow& leaving);
     void SaveLayouts();
     void RestorePlacement();
     // The documents the close asks, without the closing flag.
@@ -176,6 +184,9 @@ private:
     QToolBar* m_symbolToolBar = nullptr;
     CTabViewBar* m_pTabViewBar = nullptr;
     QWidget* m_activeView = nullptr;
+    // The document windows in the order they were last active, most recent
+    // first; hidden and closed ones are not in it.
+    std::vector<QPointer<QMdiSubWindow>> m_activationHistory;
     std::unique_ptr<FrameCommands> m_frameCommands;
     int m_menuId = -1;
     QString m_answeredSessionKey;
