@@ -165,7 +165,10 @@ void CChildFrame::ActivateFrame(int showCommand) {
     } else if (!m_shown && (showCommand == kShowNormal || showCommand == kShowRestore)) {
         ShowFirstTime();
     } else {
-        if (!ShowAsCommanded(*this, showCommand)) return;
+        m_hiding = showCommand == kShowHide;
+        const bool shown = ShowAsCommanded(*this, showCommand);
+        m_hiding = false;
+        if (!shown) return;
         if (showCommand != kShowMinimized) m_shown = true;
     }
     m_area.setActiveSubWindow(this);

@@ -16,6 +16,9 @@ public:
     ~CChildFrame() override;
 
     CView* View() const { return m_view; }
+    // Closing, or being hidden by the program; a hide the area makes while
+    // it lays the window out for a new state is neither.
+    bool IsLeaving() const { return m_destroying || m_hiding; }
     // Whether a new document window opens maximized: as the active window
     // is, else as the user last left one (maximized until a choice was
     // made); `except` is the new window itself.
@@ -45,6 +48,7 @@ private:
     QMdiArea& m_area;
     CView* m_view;
     bool m_destroying = false;
+    bool m_hiding = false;
     bool m_shown = false;
     // The geometry given to fill the area, while the user has not changed it.
     QRect m_fitted;

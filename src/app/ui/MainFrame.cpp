@@ -720,12 +720,15 @@ void CMainFrame::GiveActivationBack(QMdiSubWindow& leaving) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A window closing or hidden by the program is hidden first; a hide
-    // the system sends (the main window minimized) closes nothing.
+    // A window closing or hidden by the program is hidden first. The
+    // system's hides (the main window minimized) and the area's own while
+    // it lays a window out anew close nothing.
     if (event->type() == QEvent::Hide && !event->spontaneous())
         if (auto* window = qobject_cast<QMdiSubWindow*>(watched);
-            window != nullptr && window->isHidden())
-            GiveActivationBack(*window);
+            window != nullptr && window->isHidden()) {
+            const auto* child = dynamic_cast<const CChildFrame*>(window);
+            if (child == nullptr || child->IsLeaving()) GiveActivationBack(*window);
+        }
     return QMainWindow::eventFilter(watched, event);
 }
 

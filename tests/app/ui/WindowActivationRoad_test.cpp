@@ -46,9 +46,11 @@ class WindowActivationRoad : public TableViewRoad {
 protected:
     QMdiSubWindow* Active() const { return frame->MdiArea()->activeSubWindow(); }
 
-    // The window brought forward as the Window menu brings it.
+    // The window brought forward, restored when minimized, as the Window
+    // menu brings it.
     void Bring(QMdiSubWindow* window) {
         ASSERT_NE(window, nullptr);
+        if (window->isMinimized()) window->showNormal();
         frame->MdiArea()->setActiveSubWindow(window);
         PumpFor(50);
         ASSERT_EQ(Active(), window) << Describe(window);
@@ -66,6 +68,7 @@ protected:
                 QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
             const QRect button = controls->style()->subControlRect(
                 QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, controls);
+            QTest::mouseMove(controls, QPoint(0, 0));
             QTest::mouseMove(controls, button.center());
             QTest::mouseClick(controls, Qt::LeftButton, Qt::NoModifier, button.center());
             return true;
@@ -80,7 +83,10 @@ protected:
         const QRect button = window.style()->subControlRect(
             QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window);
         if (!button.isValid()) return false;
-        // The title bar knows the button under the pointer from its moves.
+        // The title bar knows the button under the pointer from its moves,
+        // and a pointer already there (over the button of the window closed
+        // before) does not move.
+        QTest::mouseMove(&window, window.rect().center());
         QTest::mouseMove(&window, button.center());
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, button.center());
         return true;
