@@ -1,8 +1,11 @@
 #include "app/ui/ChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolBar>
 #include <memory>
 
@@ -78,6 +81,14 @@ CChildFrame::CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocu
     view.SetParentFrame(this);
     view.AttachDocument(&doc);
     area.addSubWindow(this);
+    // Ctrl+F4 closes the window as its close button does, on every desktop,
+    // beside the keys the desktop gives the window menu's Close.
+    if (const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+        !keys.isEmpty())
+        for (QAction* action : systemMenu()->actions())
+            if (action->shortcuts() == keys && !keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                action->setShortcuts(QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_F4)} +
+                                     keys);
     // The user's last choice between a maximized and a normal window is
     // what the next window opens with, in this run and the next.
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this] {

@@ -70,6 +70,7 @@ protected:
                 QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, controls);
             QTest::mouseMove(controls, QPoint(0, 0));
             QTest::mouseMove(controls, button.center());
+            PumpFor(50);
             QTest::mouseClick(controls, Qt::LeftButton, Qt::NoModifier, button.center());
             return true;
         }
@@ -88,6 +89,7 @@ protected:
         // before) does not move.
         QTest::mouseMove(&window, window.rect().center());
         QTest::mouseMove(&window, button.center());
+        PumpFor(50);
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, button.center());
         return true;
     }
@@ -329,6 +331,7 @@ TEST_F(WindowActivationRoad, AfterTheExportErrorsTheNextCommandActsOnTheExported
     Choose(ID_BILL_OF_MATERIALS);
     QMdiSubWindow* bill = Report(QStringLiteral("Bill Of Materials"));
     ASSERT_NE(bill, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "bill-of-materials-after-export-errors");
     const QString rows = static_cast<CLogView*>(bill->widget())->toPlainText();
     EXPECT_TRUE(rows.contains(QStringLiteral("R1"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("C1"))) << rows.toStdString();
