@@ -127,6 +127,7 @@ void BM_TimingDiagramAdvance(benchmark::State& state) {
         const double last = time;
         time += 100;
         d.view.AdvanceTo(time, last);
+        d.view.ShowAdvance();
         CountingDrawContext dc;
         dc.IntersectClipRect(CRect(1000, 0, 1100, 500));
         d.view.OnDraw(dc);

@@ -204,6 +204,17 @@ private:
     // drawing; a scroll that would space the labels otherwise redraws all.
     int m_axisDigitWidth = 0;
     int64_t m_labelEvery = 0;
+    // The widest of some glyphs in a font of the screen, measured once: a
+    // strip's paint would otherwise spend more on measuring than drawing.
+    struct GlyphWidth {
+        LogFont font;
+        std::string glyphs;
+        int width;
+    };
+    std::vector<GlyphWidth> m_glyphWidths;
+    // The widest of `glyphs` in the font selected into `dc`, which is
+    // `font`.
+    int WidestGlyph(DrawContext& dc, const LogFont& font, std::string_view glyphs, int mode);
     // Room left between two time labels.
     static constexpr int kLabelGap = 4;
     // Past this interval (about three years) spacing labels wider is moot.

@@ -52,13 +52,6 @@ constexpr int kLongestBusLabel = 18;
 // Room for a glyph drawn a little past the width its text measures.
 constexpr int kInkSlack = 4;
 
-int WidestGlyph(DrawContext& dc, std::string_view glyphs) {
-    int widest = 1;
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        widest = std::max(widest, dc.GetTextExtent(glyphs.substr(i, 1)).cx);
-    return widest;
-}
-
 void Line(DrawContext& dc, int x0, int y0, int x1, int y1) {
     dc.MoveTo({x0, y0});
     dc.LineTo({x1, y1});
@@ -105,6 +98,23 @@ void CDigitalGraphView::DrawTitle(DrawContext& dc, int) {
     dc.TextOut({(client.left + client.right) / 2, 5}, title);
     m_traceTop = size.cy + 10;
     dc.RestoreDC(saved);
+}
+
+int CDigitalGraphView::WidestGlyph(DrawContext& dc, const LogFont& font, std::string_view glyphs,
+                                   int mode) {
+    const bool screen = mode == kOutputScreen;
+    if (screen)
+        for (const GlyphWidth& kept : m_glyphWidths)
+            if (kept.font == font && kept.glyphs == glyphs) return kept.width;
+    int widest = 1;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        widest = std::max(widest, dc.GetTextExtent(glyphs.substr(i, 1)).cx);
+    if (screen) {
+        // Fonts chosen one after another are not all kept.
+        if (m_glyphWidths.size() >= 8) m_glyphWidths.clear();
+        m_glyphWidths.push_back({font, std::string(glyphs), widest});
+    }
+    return widest;
 }
 
 int CDigitalGraphView::LabelTextWidth(double ns, int digitWidth) {
@@ -154,9 +164,7 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const CRect client = ClientRect();
     const bool screen = mode == kOutputScreen;
-    int digitWidth = 1;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        digitWidth = std::max(digitWidth, dc.GetTextExtent(std::string_view(&digit, 1)).cx);
+    const int digitWidth = WidestGlyph(dc, doc->m_textFonts[kAxisFont], "0123456789", mode);
     // Only every so many marks is labelled, so that no label reaches the
     // next; the labelled marks are multiples of that count, and stay where
     // they are when the diagram scrolls.
@@ -308,9 +316,12 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
     // first past its right edge. Elsewhere the whole window is drawn.
     const bool strip = mode == kOutputScreen;
     const CRect clip = strip ? dc.GetClipBox() : CRect();
-    const int letterReach = strip ? 2 + WidestGlyph(dc, "X?ZRS") + kInkSlack : 0;
+    const LogFont& font = doc->m_signalValueFont;
+    const int letterReach = strip ? 2 + WidestGlyph(dc, font, "X?ZRS", mode) + kInkSlack : 0;
     const int busReach =
-        strip ? 2 + kLongestBusLabel * WidestGlyph(dc, "0123456789ABCDEF?XLHZRS,") + kInkSlack : 0;
+        strip ? 2 + kLongestBusLabel * WidestGlyph(dc, font, "0123456789ABCDEF?XLHZRS,", mode) +
+                    kInkSlack
+              : 0;
     for (TDigitalSignal* trace : ShownTraces()) {
         const auto keep = [trace](const Running& run) {
             trace->m_lastValue = run.value;
