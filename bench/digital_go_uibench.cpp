@@ -6,6 +6,7 @@
 // milliseconds. Goals: open within 1.2 times closed, no wait over 50 ms.
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoOfTheCounter
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,12 @@ constexpr const char* kGoCommands =
     "Set IN1 1 120\n"
     "Go 5000000\n";
 constexpr int64_t kGoEnd = 50'000'000;
+
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 bool Trigger(CMainFrame& frame, int id) {
     frame.RefreshCommandUI();
@@ -70,11 +77,12 @@ void BM_GoOfTheCounter(benchmark::State& state) {
         }
         Pump(200);
     }
-    double seconds = 0, longestMs = 0;
+    double seconds = 0, cpuSeconds = 0, longestMs = 0;
     for (auto _ : state) {
         open.Sheet().setFocus();
         open.Ui().AnswerFile(commands);
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessSeconds();
         if (!Trigger(frame, ID_DO_COMMAND_FILE)) {
             state.SkipWithError("Do Command File is not there");
             break;
@@ -91,6 +99,7 @@ void BM_GoOfTheCounter(benchmark::State& state) {
         QApplication::processEvents(QEventLoop::AllEvents);
         longest = std::max(longest, std::chrono::duration<double>(Clock::now() - before).count());
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        cpuSeconds = ProcessSeconds() - cpuStart;
         longestMs = longest * 1000.0;
         if (doc->digitalTime != kGoEnd) {
             state.SkipWithError("the Go did not reach 5 ms");
@@ -98,6 +107,7 @@ void BM_GoOfTheCounter(benchmark::State& state) {
         }
     }
     state.counters["seconds"] = seconds;
+    state.counters["cpu_seconds"] = cpuSeconds;
     state.counters["longest_wait_ms"] = longestMs;
 }
 BENCHMARK(BM_GoOfTheCounter)

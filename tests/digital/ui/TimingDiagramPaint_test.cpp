@@ -214,6 +214,12 @@ TEST_F(TimingDiagramGoRoad, TheWindowShowsWhatAWholePaintShowsWhileTheGoRuns) {
     go("Go 1000000\n");
     EXPECT_EQ(doc->digitalTime, 10'120'000);
     EXPECT_GT(graph->m_traceStartTime, 0.0) << "the diagram scrolled with the run";
+    // The whole run fitted to the window, its labels readable.
+    frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, timing));
+    timing->View().OnCommand(ID_SCALE_ALL_TO_FIT_SIZE);
+    PumpFor(50);
+    expectWhole("fitted");
+    ScreenshotWindow(*frame, "timing-diagram-fitted");
 }
 
 }  // namespace
