@@ -65,6 +65,11 @@ public:
     // Pixels per tick of 0.1 ns; 1 when the document gives none.
     double PixelsPerTick() const;
     int TimeToPixel(double time) const;
+    // Pixels of `ticks` ticks at the diagram's scale; a count within
+    // rounding of a whole pixel is that pixel. A scrolled start always
+    // stands on a whole pixel, and every column must move with it by whole
+    // pixels, as the window moves its picture.
+    double PixelsOf(double ticks) const;
     double PixelToTime(int x) const;
     // Ticks shown across the trace area.
     double SpanTicks() const;

@@ -62,8 +62,8 @@ void CDigitalGraphView::ScrollTime(double step) {
     const double old = doc->m_traceStartTime;
     double start = std::min(old + step, doc->m_traceDataEnd - span);
     start = std::max(0.0, start);
-    const double oldPixel = std::floor(old * px);
-    const double newPixel = std::floor(start * px);
+    const double oldPixel = std::floor(PixelsOf(old));
+    const double newPixel = std::floor(PixelsOf(start));
     if (newPixel != oldPixel) {
         doc->m_traceStartTime = newPixel / px;
         const int dx = static_cast<int>(std::clamp(oldPixel - newPixel, -1e6, 1e6));

@@ -183,7 +183,6 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     const int64_t interval = std::max<int64_t>(1, IntervalTicks());
     const int64_t first = static_cast<int64_t>(start) / interval;
     const int64_t last = static_cast<int64_t>(std::max(0.0, right)) / interval;
-    const double px = PixelsPerTick();
     // On the screen the labelled mark before the start is drawn too: the
     // end of its label can reach into the trace area.
     const double before = static_cast<double>(every * interval);
@@ -195,7 +194,7 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
         if (!labelled) continue;
         char text[32];
         std::snprintf(text, sizeof text, "%" PRId64, n * interval / 10);
-        const int x = m_nameColumnWidth + static_cast<int>(std::floor(px * (t - start))) + 2;
+        const int x = TimeToPixel(t) + 2;
         dc.TextOut({x, m_traceTop}, text);
     }
     const int height = dc.GetTextExtent("X").cy;
@@ -204,15 +203,26 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     m_traceTop += height + 5;
 }
 
-void CDigitalGraphView::DrawRowLines(DrawContext& dc, int) {
+void CDigitalGraphView::DrawRowLines(DrawContext& dc, int mode) {
     CGraphDoc* doc = Doc();
     const int saved = dc.SaveDC();
     dc.SelectPen({PenStyle::Dot, 1, doc->m_axisColor});
-    const int right = ClientRect().right;
+    const CRect client = ClientRect();
+    // On the screen the dots keep their places in time: the lines start a
+    // little left of the trace area, by the start's pixel within a span
+    // every dot pattern's period divides, so the dots of a scrolled picture
+    // stand where a new drawing puts them.
+    int left = m_nameColumnWidth;
+    if (mode == kOutputScreen) {
+        constexpr int64_t kDotPeriods = 12;
+        const auto startPixel = static_cast<int64_t>(std::floor(PixelsOf(doc->m_traceStartTime)));
+        left -= static_cast<int>(startPixel % kDotPeriods);
+        dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
+    }
     for (TDigitalSignal* trace : ShownTraces()) {
         if (!IsRowVisible(trace->displayPosition)) continue;
         const int y = RowMiddle(trace->displayPosition);
-        Line(dc, m_nameColumnWidth, y, right, y);
+        Line(dc, left, y, client.right, y);
     }
     dc.RestoreDC(saved);
 }
