@@ -3,6 +3,10 @@
 // one repaint of the newest strip while a run advances, with the diagram
 // scrolled to the end of 10k and of 100k recorded changes. Both are drawn
 // into a surface that draws nothing, so the view's own work is measured.
+// TimingDiagramStrip: a 10-pixel strip in the middle of a view that shows
+// the middle of a history of a thousand and of a million changes, as a
+// window repaints what was uncovered; goal: the million within 2x of the
+// thousand.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -123,6 +127,7 @@ void BM_TimingDiagramAdvance(benchmark::State& state) {
         const double last = time;
         time += 100;
         d.view.AdvanceTo(time, last);
+        d.view.ShowAdvance();
         CountingDrawContext dc;
         dc.IntersectClipRect(CRect(1000, 0, 1100, 500));
         d.view.OnDraw(dc);
@@ -130,5 +135,24 @@ void BM_TimingDiagramAdvance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TimingDiagramAdvance)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same 800 ticks of each history are in view: only the length of what
+// was recorded before and after them differs.
+void BM_TimingDiagramStrip(benchmark::State& state) {
+    Diagram d(static_cast<int>(state.range(0)));
+    d.doc.m_traceInterval.SetReal(40 * 1e-10);  // 50 pixels a 40 ticks
+    d.doc.m_traceStartTime = d.end / 2;
+    CountingDrawContext first;
+    d.view.OnDraw(first);
+    long lines = 0;
+    for (auto _ : state) {
+        CountingDrawContext dc;
+        dc.IntersectClipRect(CRect(600, 0, 610, 500));
+        d.view.OnDraw(dc);
+        lines = dc.lines;
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_TimingDiagramStrip)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

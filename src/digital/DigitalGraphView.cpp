@@ -124,7 +124,13 @@ double CDigitalGraphView::PixelsPerTick() const {
 int CDigitalGraphView::TimeToPixel(double time) const {
     CGraphDoc* doc = Doc();
     const double start = doc != nullptr ? doc->m_traceStartTime : 0.0;
-    return m_nameColumnWidth + ClampColumn(std::floor(PixelsPerTick() * (time - start)));
+    return m_nameColumnWidth + ClampColumn(std::floor(PixelsOf(time) - PixelsOf(start)));
+}
+
+double CDigitalGraphView::PixelsOf(double ticks) const {
+    const double pixels = PixelsPerTick() * ticks;
+    const double whole = std::round(pixels);
+    return std::abs(pixels - whole) <= 1e-9 * std::max(1.0, std::abs(whole)) ? whole : pixels;
 }
 
 double CDigitalGraphView::PixelToTime(int x) const {

@@ -14,6 +14,7 @@
 #include "graphview/GraphView.h"
 
 class CDigitalSimResDoc;
+class CPortChange;
 class TDigitalSignal;
 
 // A printer page as the diagram's printing reads it.
@@ -64,6 +65,11 @@ public:
     // Pixels per tick of 0.1 ns; 1 when the document gives none.
     double PixelsPerTick() const;
     int TimeToPixel(double time) const;
+    // Pixels of `ticks` ticks at the diagram's scale; a count within
+    // rounding of a whole pixel is that pixel. A scrolled start always
+    // stands on a whole pixel, and every column must move with it by whole
+    // pixels, as the window moves its picture.
+    double PixelsOf(double ticks) const;
     double PixelToTime(int x) const;
     // Ticks shown across the trace area.
     double SpanTicks() const;
@@ -101,11 +107,23 @@ public:
     void OnHScroll(int code, int thumb = 0);
     void ScrollRows(int rows);
     void OnVScroll(int code, int thumb = 0);
-    // A run reached `time`: the newly recorded strip is painted, or the
-    // diagram scrolls so the newest time stays at the right edge.
+    // A run reached `time`, having been drawn to `lastDrawn`: noted only,
+    // as a run reaches many times between two paints.
     void AdvanceTo(double time, double lastDrawn);
+    // What the times noted since the last call ask for, done at once: the
+    // diagram scrolls so the newest time stays at the right edge, and the
+    // newly recorded strip is painted.
+    void ShowAdvance();
+    void OnBeforePaint() override { ShowAdvance(); }
 
     // ---- horizontal scale ----
+    // How many trace intervals apart the time labels stand in a window
+    // whose right edge is `right`: 1, 2 or 5 times a power of ten, so the
+    // widest label never reaches the next.
+    int64_t LabelEvery(double right) const;
+    // The least interval of 1, 2 or 5 times a power of ten ns that is at
+    // least `ticks` long, in ticks.
+    static int64_t RoundNanoseconds(int64_t ticks);
     void OnStretchHorizontally();
     void OnSqueezeHorizontally();
     void OnSetTraceInterval();
@@ -173,11 +191,47 @@ private:
     int BusForm(const TDigitalSignal& trace) const;
     COLORREF TraceColor(const TDigitalSignal& trace) const;
     void DrawDiagram(DrawContext& dc, int mode);
+    // One change of a trace's history drawn after the state `was`; the
+    // change's column.
+    int DrawChange(DrawContext& dc, const TDigitalSignal& trace, const CPortChange& was,
+                   const CPortChange& change, int mode);
     void EditDigitalTraces();
     static int ClampTicks(double pixels);
 
     int m_valueFontHeight = 10;
     bool m_inMouse = false;
+    // The run's times noted and not yet shown: the latest, and the time
+    // the diagram had been drawn to before the first of them.
+    bool m_advancePending = false;
+    double m_advanceTime = 0;
+    double m_advanceFrom = 0;
+    // The widest digit of the axis font and the label spacing of the last
+    // drawing; a scroll that would space the labels otherwise redraws all.
+    int m_axisDigitWidth = 0;
+    int64_t m_labelEvery = 0;
+    // The widest of some glyphs in a font of the screen, measured once: a
+    // strip's paint would otherwise spend more on measuring than drawing.
+    struct GlyphWidth {
+        LogFont font;
+        std::string glyphs;
+        int width;
+    };
+    std::vector<GlyphWidth> m_glyphWidths;
+    // The widest of `glyphs` in the font selected into `dc`, which is
+    // `font`.
+    int WidestGlyph(DrawContext& dc, const LogFont& font, std::string_view glyphs, int mode);
+    // Room left between two time labels.
+    static constexpr int kLabelGap = 4;
+    // Past this interval (about three years) spacing labels wider is moot.
+    static constexpr int64_t kLongestInterval = int64_t{1} << 60;
+    // The width of the label of `ns` nanoseconds, at most `digitWidth` a
+    // digit.
+    static int LabelTextWidth(double ns, int digitWidth);
+    int64_t LabelEvery(double right, int digitWidth) const;
+    // The right edge of the time labels of a window starting at `start`.
+    double AxisRight(double start) const;
+    // After the window moved: the label spacing its labels need.
+    bool LabelSpacingChanged() const;
     // The legend colours the drawing changes, kept to be restored.
     struct KeptColors {
         COLORREF back, axis, signalName, defaultTrace;

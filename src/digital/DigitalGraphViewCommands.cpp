@@ -62,12 +62,15 @@ void CDigitalGraphView::ScrollTime(double step) {
     const double old = doc->m_traceStartTime;
     double start = std::min(old + step, doc->m_traceDataEnd - span);
     start = std::max(0.0, start);
-    const double oldPixel = std::floor(old * px);
-    const double newPixel = std::floor(start * px);
+    const double oldPixel = std::floor(PixelsOf(old));
+    const double newPixel = std::floor(PixelsOf(start));
     if (newPixel != oldPixel) {
         doc->m_traceStartTime = newPixel / px;
         const int dx = static_cast<int>(std::clamp(oldPixel - newPixel, -1e6, 1e6));
-        if (m_window != nullptr) {
+        // Labels spaced otherwise than those on the screen cannot be moved.
+        if (LabelSpacingChanged()) {
+            RedrawAll();
+        } else if (m_window != nullptr) {
             const CRect client = ClientRect();
             const int bottom = GetTraceAreaBottom();
             m_window->ScrollWindow(dx, 0,
@@ -175,16 +178,47 @@ void CDigitalGraphView::OnVScroll(int code, int thumb) {
 void CDigitalGraphView::AdvanceTo(double time, double lastDrawn) {
     CGraphDoc* doc = Doc();
     if (doc == nullptr || m_window == nullptr) return;
-    EnsureInterval();
     doc->m_traceDataEnd = std::max(doc->m_traceDataEnd, time);
+    // A clock's every edge brings the diagram here; what reaches the screen
+    // is the last of them, so the picture moves once, when it is shown.
+    m_advanceFrom = m_advancePending ? std::min(m_advanceFrom, lastDrawn) : lastDrawn;
+    m_advanceTime = time;
+    m_advancePending = true;
+}
+
+void CDigitalGraphView::ShowAdvance() {
+    if (!m_advancePending) return;
+    m_advancePending = false;
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr || m_window == nullptr) return;
+    EnsureInterval();
+    const double time = m_advanceTime;
     const double span = SpanTicks();
     const CRect client = ClientRect();
     const int bottom = GetTraceAreaBottom();
     if (time > span) ScrollTime(time - span - doc->m_traceStartTime);
+    // A longer run can need wider labels, spaced further apart.
+    if (LabelSpacingChanged()) {
+        RedrawAll();
+        return;
+    }
     // The newly recorded strip, from a little before the last drawn time
     // so a bus crossing there is drawn whole.
-    const int x = std::max(m_nameColumnWidth, TimeToPixel(lastDrawn) - 3);
+    const int x = std::max(m_nameColumnWidth, TimeToPixel(m_advanceFrom) - 3);
     if (x < client.right) m_window->InvalidateRect(CRect(x, 0, client.right, bottom), true);
+}
+
+double CDigitalGraphView::AxisRight(double start) const {
+    CGraphDoc* doc = Doc();
+    double right = start + SpanTicks();
+    if (doc != nullptr && doc->m_traceDataEnd != -1) right = std::min(right, doc->m_traceDataEnd);
+    return right;
+}
+
+bool CDigitalGraphView::LabelSpacingChanged() const {
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr || m_labelEvery == 0 || m_axisDigitWidth <= 0) return false;
+    return LabelEvery(AxisRight(doc->m_traceStartTime)) != m_labelEvery;
 }
 
 // ---- horizontal scale ----------------------------------------------------------------------
@@ -258,7 +292,29 @@ void CDigitalGraphView::OnScaleToFit() {
     const double ticks = width > 0 ? static_cast<double>(doc->m_pixelsPerInterval) *
                                          static_cast<double>(doc->m_traceEndTime) / width
                                    : 0.0;
-    SetIntervalTicks(static_cast<int64_t>(ticks), true);
+    const auto interval = static_cast<int64_t>(std::clamp(ticks, 0.0, 9e17));
+    if (interval <= 0) {
+        SetIntervalTicks(interval, true);
+        RedrawAll();
+        return;
+    }
+    // The fitted scale, at an interval of a round number of ns wide enough
+    // for the widest label: the labels read round times and never touch.
+    const double px =
+        static_cast<double>(width) / std::max(1.0, static_cast<double>(doc->m_traceEndTime));
+    const int digitWidth =
+        m_axisDigitWidth > 0 ? m_axisDigitWidth
+                             : std::max(1, DigitalFontHeight(doc->m_textFonts[kAxisFont]) * 2 / 3);
+    const double label = static_cast<double>(doc->m_traceEndTime + interval) / 10.0;
+    const double widest = LabelTextWidth(label, digitWidth) + kLabelGap;
+    int64_t round = RoundNanoseconds(interval);
+    while (px * static_cast<double>(round) < widest && round < kLongestInterval)
+        round = RoundNanoseconds(round + 1);
+    // An interval that was round already keeps its pixels.
+    if (round != interval)
+        doc->m_pixelsPerInterval =
+            static_cast<int32_t>(std::clamp(std::floor(px * static_cast<double>(round)), 1.0, 1e9));
+    SetIntervalTicks(round, true);
     RedrawAll();
 }
 

@@ -26,31 +26,31 @@ struct Running {
     int64_t time = 0;
 };
 
-using Entries = CPortChangeList::Entries;
-
-// The first change at or after `start` and the state before it. The walk
-// goes from the nearer end of the history, so a diagram scrolled to the
-// newest changes of a long run costs what it shows.
-Entries::const_iterator FirstAtOrAfter(const Entries& entries, double start, Running& run) {
-    run = Running{};
-    if (entries.empty() || start <= 0) return entries.begin();
-    const double head = static_cast<double>(entries.front()->time);
-    const double tail = static_cast<double>(entries.back()->time);
-    auto it = entries.begin();
-    if (start - head <= tail - start) {
-        for (; it != entries.end() && static_cast<double>((*it)->time) < start; ++it)
-            run = {(*it)->value, (*it)->strength, (*it)->time};
-        return it;
+// The place of the first change of the history at or after `time` (after
+// it when `after` is set); the history is ordered by time.
+size_t FirstChangeFrom(const CPortChangeList& history, double time, bool after) {
+    size_t low = 0, high = history.Size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const auto at = static_cast<double>(history.TimeAt(mid));
+        if (at < time || (after && at == time))
+            low = mid + 1;
+        else
+            high = mid;
     }
-    it = entries.end();
-    while (it != entries.begin() && static_cast<double>((*std::prev(it))->time) >= start) --it;
-    if (it != entries.begin()) {
-        // A copy: the change a moved iterator reads lives only with it.
-        const CPortChange before = **std::prev(it);
-        run = {before.value, before.strength, before.time};
-    }
-    return it;
+    return low;
 }
+
+Running StateOf(const CPortChangeList& history, size_t index) {
+    const CPortChange change = history.At(index);
+    return {change.value, change.strength, change.time};
+}
+
+// The longest label a trace writes beside a change: a strength letter, or
+// a bus value of up to 16 hexadecimal digits with its strength suffix.
+constexpr int kLongestBusLabel = 18;
+// Room for a glyph drawn a little past the width its text measures.
+constexpr int kInkSlack = 4;
 
 void Line(DrawContext& dc, int x0, int y0, int x1, int y1) {
     dc.MoveTo({x0, y0});
@@ -100,11 +100,61 @@ void CDigitalGraphView::DrawTitle(DrawContext& dc, int) {
     dc.RestoreDC(saved);
 }
 
+int CDigitalGraphView::WidestGlyph(DrawContext& dc, const LogFont& font, std::string_view glyphs,
+                                   int mode) {
+    const bool screen = mode == kOutputScreen;
+    if (screen)
+        for (const GlyphWidth& kept : m_glyphWidths)
+            if (kept.font == font && kept.glyphs == glyphs) return kept.width;
+    int widest = 1;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        widest = std::max(widest, dc.GetTextExtent(glyphs.substr(i, 1)).cx);
+    if (screen) {
+        // Fonts chosen one after another are not all kept.
+        if (m_glyphWidths.size() >= 8) m_glyphWidths.clear();
+        m_glyphWidths.push_back({font, std::string(glyphs), widest});
+    }
+    return widest;
+}
+
+int CDigitalGraphView::LabelTextWidth(double ns, int digitWidth) {
+    char text[40];
+    const int digits = std::snprintf(text, sizeof text, "%.0f", std::max(0.0, ns));
+    return std::max(1, digits) * std::max(1, digitWidth);
+}
+
+int64_t CDigitalGraphView::RoundNanoseconds(int64_t ticks) {
+    for (int64_t decade = 10; decade <= kLongestInterval; decade *= 10)
+        for (const int64_t mantissa : {1, 2, 5})
+            if (mantissa * decade >= ticks) return mantissa * decade;
+    return kLongestInterval;
+}
+
+int64_t CDigitalGraphView::LabelEvery(double right) const {
+    return LabelEvery(right, m_axisDigitWidth);
+}
+
+int64_t CDigitalGraphView::LabelEvery(double right, int digitWidth) const {
+    const int64_t interval = std::max<int64_t>(1, IntervalTicks());
+    const auto intervalTicks = static_cast<double>(interval);
+    // The latest mark a window of this right edge labels.
+    const double last = (std::floor(std::max(0.0, right) / intervalTicks) + 1) * intervalTicks;
+    const double needed = LabelTextWidth(last / 10.0, digitWidth) + kLabelGap;
+    const double pitch = PixelsPerTick() * intervalTicks;
+    int64_t every = 1;
+    for (int64_t decade = 1; decade < kLongestInterval; decade *= 10) {
+        for (const int64_t mantissa : {1, 2, 5}) {
+            every = mantissa * decade;
+            if (pitch * static_cast<double>(every) >= needed) return every;
+        }
+    }
+    return every;
+}
+
 void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     CGraphDoc* doc = Doc();
     const double start = doc->m_traceStartTime;
-    double right = start + SpanTicks();
-    if (doc->m_traceDataEnd != -1) right = std::min(right, doc->m_traceDataEnd);
+    const double right = AxisRight(start);
     const int saved = dc.SaveDC();
     dc.SelectFont(doc->m_textFonts[kAxisFont]);
     if (doc->m_textColors[kAxisFont] == doc->m_backColor)
@@ -114,20 +164,37 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const CRect client = ClientRect();
     const bool screen = mode == kOutputScreen;
-    if (screen)
+    const int digitWidth = WidestGlyph(dc, doc->m_textFonts[kAxisFont], "0123456789", mode);
+    // Only every so many marks is labelled, so that no label reaches the
+    // next; the labelled marks are multiples of that count, and stay where
+    // they are when the diagram scrolls.
+    const int64_t every = LabelEvery(right, digitWidth);
+    if (screen) {
+        const CRect clip = dc.GetClipBox();
+        const bool partial = clip.left > client.left || clip.right < client.right;
+        // A strip cannot be drawn with other labels than the picture beside
+        // it has: the whole diagram is drawn again.
+        if (partial && m_labelEvery != 0 && every != m_labelEvery && m_window != nullptr)
+            RedrawAll();
+        m_axisDigitWidth = digitWidth;
+        m_labelEvery = every;
         dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
+    }
     const int64_t interval = std::max<int64_t>(1, IntervalTicks());
     const int64_t first = static_cast<int64_t>(start) / interval;
     const int64_t last = static_cast<int64_t>(std::max(0.0, right)) / interval;
-    const double px = PixelsPerTick();
-    for (int64_t n = first; n <= last && n - first <= 100000; ++n) {
+    // On the screen the labelled mark before the start is drawn too: the
+    // end of its label can reach into the trace area.
+    const double before = static_cast<double>(every * interval);
+    for (int64_t n = first / every * every; n <= last && (n - first) / every <= 100000;
+         n += every) {
         const double t = static_cast<double>(n * interval);
         const bool labelled =
-            screen ? (t >= start - interval && t < right + interval) : (t >= start && t <= right);
+            screen ? (t >= start - before && t < right + interval) : (t >= start && t <= right);
         if (!labelled) continue;
         char text[32];
         std::snprintf(text, sizeof text, "%" PRId64, n * interval / 10);
-        const int x = m_nameColumnWidth + static_cast<int>(std::floor(px * (t - start))) + 2;
+        const int x = TimeToPixel(t) + 2;
         dc.TextOut({x, m_traceTop}, text);
     }
     const int height = dc.GetTextExtent("X").cy;
@@ -136,15 +203,26 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
     m_traceTop += height + 5;
 }
 
-void CDigitalGraphView::DrawRowLines(DrawContext& dc, int) {
+void CDigitalGraphView::DrawRowLines(DrawContext& dc, int mode) {
     CGraphDoc* doc = Doc();
     const int saved = dc.SaveDC();
     dc.SelectPen({PenStyle::Dot, 1, doc->m_axisColor});
-    const int right = ClientRect().right;
+    const CRect client = ClientRect();
+    // On the screen the dots keep their places in time: the lines start a
+    // little left of the trace area, by the start's pixel within a span
+    // every dot pattern's period divides, so the dots of a scrolled picture
+    // stand where a new drawing puts them.
+    int left = m_nameColumnWidth;
+    if (mode == kOutputScreen) {
+        constexpr int64_t kDotPeriods = 12;
+        const auto startPixel = static_cast<int64_t>(std::floor(PixelsOf(doc->m_traceStartTime)));
+        left -= static_cast<int>(startPixel % kDotPeriods);
+        dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
+    }
     for (TDigitalSignal* trace : ShownTraces()) {
         if (!IsRowVisible(trace->displayPosition)) continue;
         const int y = RowMiddle(trace->displayPosition);
-        Line(dc, m_nameColumnWidth, y, right, y);
+        Line(dc, left, y, client.right, y);
     }
     dc.RestoreDC(saved);
 }
@@ -241,95 +319,116 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
     dc.SelectFont(doc->m_signalValueFont);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const int w = m_valueFontHeight;
-    const int step = w / 2 + 2;
     const double start = doc->m_traceStartTime;
     const auto end = static_cast<double>(doc->m_traceEndTime);
-    const bool letters = doc->m_levelsAsHL != 0;
-    const bool boxes = mode != kOutputPicture;
+    // On the screen only the changes that can reach the strip being painted
+    // are drawn: from the first whose label can reach its left edge to the
+    // first past its right edge. Elsewhere the whole window is drawn.
+    const bool strip = mode == kOutputScreen;
+    const CRect clip = strip ? dc.GetClipBox() : CRect();
+    const LogFont& font = doc->m_signalValueFont;
+    const int letterReach = strip ? 2 + WidestGlyph(dc, font, "X?ZRS", mode) + kInkSlack : 0;
+    const int busReach =
+        strip ? 2 + kLongestBusLabel * WidestGlyph(dc, font, "0123456789ABCDEF?XLHZRS,", mode) +
+                    kInkSlack
+              : 0;
     for (TDigitalSignal* trace : ShownTraces()) {
-        Running run;
-        trace->m_lastValue = run.value;
-        trace->m_lastStrength = run.strength;
-        trace->m_lastTime = run.time;
-        if (!IsRowVisible(trace->displayPosition)) continue;
-        const Entries& entries = trace->History().GetEntries();
-        auto it = FirstAtOrAfter(entries, start, run);
-        const int form = BusForm(*trace);
-        const COLORREF color = TraceColor(*trace);
-        dc.SelectPen({PenStyle::Solid, 1, color});
-        dc.SetTextColor(color);
-        const int mid = RowMiddle(trace->displayPosition);
-        const int high = mid - step, low = mid + step;
-        bool leftDrawn = false;
-        const auto keep = [&] {
+        const auto keep = [trace](const Running& run) {
             trace->m_lastValue = run.value;
             trace->m_lastStrength = run.strength;
             trace->m_lastTime = run.time;
         };
-        keep();
-        for (; it != entries.end() && static_cast<double>((*it)->time) <= end; ++it) {
-            const CPortChange& change = **it;
-            if (!leftDrawn && start > 0) {
-                DrawLeftEdgeValue(dc, *trace, mode);
-                dc.SelectPen({PenStyle::Solid, 1, color});
-                dc.SetTextColor(color);
-            }
-            leftDrawn = true;
-            const int x0 = std::max(m_nameColumnWidth, TimeToPixel(static_cast<double>(run.time)));
-            const int x1 = TimeToPixel(static_cast<double>(change.time));
-            if (form == 0) {
-                const int was = GetLevelDirection(*trace, run.value);
-                const int now = GetLevelDirection(*trace, change.value);
-                if (was == 0) {
-                    Line(dc, x0, high, x1, high);
-                    Line(dc, x0, low, x1, low);
-                } else {
-                    Line(dc, x0, mid - step * was, x1, mid - step * was);
-                }
-                Line(dc, x1, was == 0 ? high : mid - step * was, x1,
-                     now == 0 ? high : mid - step * now);
-                if (!(change.value >= 0 && change.strength == 3 && run.strength == 3)) {
-                    if (change.strength != run.strength) {
-                        const std::string text = change.value < 0 && change.strength != 0
-                                                     ? std::string("X")
-                                                     : StrengthLetter(change.strength);
-                        dc.TextOut({x1 + 2, mid - w / 2}, text);
-                    }
-                    Line(dc, x1, low, x1, high);
-                }
-            } else {
-                Line(dc, x0 + 2, high, x1 - 3, high);
-                Line(dc, x0 + 2, low, x1 - 3, low);
-                std::string text;
-                if (change.strength == run.strength) {
-                    if (form == 2)
-                        FormatHex64(change.value, text);
-                    else
-                        FormatBusValue(change.value, trace->bitCount, letters,
-                                       trace->negativeLogic != 0, text);
-                } else {
-                    text = form == 2 ? FormatDigitalValue(change.value, change.strength)
-                                     : FormatDigitalValueRadix(change.value, change.strength,
-                                                               trace->bitCount,
-                                                               trace->negativeLogic != 0, letters);
-                }
-                const CPoint at(x1 + 2, mid - w / 2 - 1);
-                if (boxes) {
-                    const CSize size = dc.GetTextExtent(text);
-                    dc.FillSolidRect(CRect(at.x, at.y, at.x + size.cx, at.y + size.cy),
-                                     doc->m_backColor);
-                }
-                dc.TextOut(at, text);
-                Line(dc, x1 - 3, low, x1 + 2, high);
-                Line(dc, x1 - 3, high, x1 + 2, low);
-            }
-            run = {change.value, change.strength, change.time};
-            keep();
+        keep(Running{});
+        if (!IsRowVisible(trace->displayPosition)) continue;
+        const CPortChangeList& history = trace->History();
+        // The changes in the window: from the first at or after the start
+        // (from the first of all when the start is 0) to the last not
+        // after the end.
+        const size_t first = start > 0 ? FirstChangeFrom(history, start, false) : 0;
+        const size_t stop = std::max(first, FirstChangeFrom(history, end, true));
+        const Running before = first > 0 ? StateOf(history, first - 1) : Running{};
+        const COLORREF color = TraceColor(*trace);
+        if (start > 0) {
+            keep(before);
+            DrawLeftEdgeValue(dc, *trace, mode);
         }
-        if (!leftDrawn && start > 0) DrawLeftEdgeValue(dc, *trace, mode);
+        dc.SelectPen({PenStyle::Solid, 1, color});
+        dc.SetTextColor(color);
+        size_t from = first;
+        if (strip) {
+            const int reach = BusForm(*trace) == 0 ? letterReach : busReach;
+            const double leftmost = PixelToTime(clip.left - reach - 1);
+            from = std::clamp(FirstChangeFrom(history, leftmost, false), first, stop);
+        }
+        Running run = from > first ? StateOf(history, from - 1) : before;
+        for (size_t i = from; i < stop; ++i) {
+            const CPortChange change = history.At(i);
+            CPortChange was;
+            was.Set(run.time, trace, run.value, 0, run.strength);
+            const int x1 = DrawChange(dc, *trace, was, change, mode);
+            run = {change.value, change.strength, change.time};
+            // What follows starts right of the strip.
+            if (strip && x1 - 3 >= clip.right) break;
+        }
+        keep(stop > first ? StateOf(history, stop - 1) : before);
     }
     dc.RestoreDC(saved);
+}
+
+int CDigitalGraphView::DrawChange(DrawContext& dc, const TDigitalSignal& trace,
+                                  const CPortChange& run, const CPortChange& change, int mode) {
+    CGraphDoc* doc = Doc();
+    const int w = m_valueFontHeight;
+    const int step = w / 2 + 2;
+    const int mid = RowMiddle(trace.displayPosition);
+    const int high = mid - step, low = mid + step;
+    const int x0 = std::max(m_nameColumnWidth, TimeToPixel(static_cast<double>(run.time)));
+    const int x1 = TimeToPixel(static_cast<double>(change.time));
+    const int form = BusForm(trace);
+    if (form == 0) {
+        const int was = GetLevelDirection(trace, run.value);
+        const int now = GetLevelDirection(trace, change.value);
+        if (was == 0) {
+            Line(dc, x0, high, x1, high);
+            Line(dc, x0, low, x1, low);
+        } else {
+            Line(dc, x0, mid - step * was, x1, mid - step * was);
+        }
+        Line(dc, x1, was == 0 ? high : mid - step * was, x1, now == 0 ? high : mid - step * now);
+        if (!(change.value >= 0 && change.strength == 3 && run.strength == 3)) {
+            if (change.strength != run.strength) {
+                const std::string text = change.value < 0 && change.strength != 0
+                                             ? std::string("X")
+                                             : StrengthLetter(change.strength);
+                dc.TextOut({x1 + 2, mid - w / 2}, text);
+            }
+            Line(dc, x1, low, x1, high);
+        }
+        return x1;
+    }
+    const bool letters = doc->m_levelsAsHL != 0;
+    Line(dc, x0 + 2, high, x1 - 3, high);
+    Line(dc, x0 + 2, low, x1 - 3, low);
+    std::string text;
+    if (change.strength == run.strength) {
+        if (form == 2)
+            FormatHex64(change.value, text);
+        else
+            FormatBusValue(change.value, trace.bitCount, letters, trace.negativeLogic != 0, text);
+    } else {
+        text = form == 2 ? FormatDigitalValue(change.value, change.strength)
+                         : FormatDigitalValueRadix(change.value, change.strength, trace.bitCount,
+                                                   trace.negativeLogic != 0, letters);
+    }
+    const CPoint at(x1 + 2, mid - w / 2 - 1);
+    if (mode != kOutputPicture) {
+        const CSize size = dc.GetTextExtent(text);
+        dc.FillSolidRect(CRect(at.x, at.y, at.x + size.cx, at.y + size.cy), doc->m_backColor);
+    }
+    dc.TextOut(at, text);
+    Line(dc, x1 - 3, low, x1 + 2, high);
+    Line(dc, x1 - 3, high, x1 + 2, low);
+    return x1;
 }
 
 void CDigitalGraphView::DrawTraceTails(DrawContext& dc, int) {

@@ -3,6 +3,7 @@
 #include "digital/DigitalRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -332,17 +333,50 @@ bool CCktDoc::BeginDigitalStep() {
     return true;
 }
 
+namespace {
+
+// The work of one slice (events applied and models evaluated): some
+// milliseconds of a release build, so the windows answer between slices
+// while the slices' own overhead stays small.
+constexpr uint64_t kSliceWork = 100000;
+constexpr int kSlicePeriodMs = 1;
+// Whatever the work costs (a slower build, views open beside the run), a
+// slice ends after this long, so the windows answer several times a second.
+constexpr auto kSliceTime = std::chrono::milliseconds(30);
+// The clock is read after so many event times or so much work, whichever
+// comes first: often enough to end in time, seldom enough to cost nothing.
+constexpr unsigned kTimesPerClockReading = 16;
+constexpr uint64_t kWorkPerClockReading = 2000;
+
+using SliceClock = std::chrono::steady_clock;
+
+}  // namespace
+
 bool CCktDoc::AdvanceDigitalTime(int64_t end, uint64_t budget) {
     const uint64_t workAtStart = m_digitalWork;
     // A slice shows its time once at its end: nothing is painted within
     // it, and the field's update at every event time would cost more than
     // the events.
     const bool showEachTime = m_slicedGo == nullptr;
+    const bool timed = budget != UINT64_MAX;
+    const SliceClock::time_point deadline = SliceClock::now() + kSliceTime;
+    unsigned timesUnread = 0;
+    uint64_t workRead = workAtStart;
+    ++m_digitalViewsHeld;
     bool reached = true;
     while (!eventQueue.IsEmpty() && eventQueue.GetHead()->time <= end) {
         if (m_digitalWork - workAtStart >= budget) {
             reached = false;
             break;
+        }
+        if (timed && (++timesUnread >= kTimesPerClockReading ||
+                      m_digitalWork - workRead >= kWorkPerClockReading)) {
+            timesUnread = 0;
+            workRead = m_digitalWork;
+            if (SliceClock::now() >= deadline) {
+                reached = false;
+                break;
+            }
         }
         // Time never runs backwards, whatever an event's delay was.
         if (eventQueue.GetHead()->time > digitalTime) {
@@ -357,6 +391,7 @@ bool CCktDoc::AdvanceDigitalTime(int64_t end, uint64_t budget) {
             break;
         }
     }
+    --m_digitalViewsHeld;
     ClearCOSList();
     if (reached) digitalTime = std::max(digitalTime, end);
     ShowDigitalTime();
@@ -384,16 +419,6 @@ void CCktDoc::StepDigitalSim() {
 
 // ---- a Go in slices
 // ------------------------------------------------------------------------------
-
-namespace {
-
-// The work of one slice (events applied and models evaluated): some
-// milliseconds of a release build, so the windows answer between slices
-// while the slices' own overhead stays small.
-constexpr uint64_t kSliceWork = 100000;
-constexpr int kSlicePeriodMs = 1;
-
-}  // namespace
 
 CCktDoc::SlicedGoState CCktDoc::StartSlicedGo(int64_t duration,
                                               std::function<void(bool reached)> ended) {
@@ -508,7 +533,7 @@ void CCktDoc::AdvanceDigitalViews() {
     CDigitalSimResDoc* results = GetDigitalResults();
     if (results == nullptr) return;
     results->currentTime = digitalTime;
-    results->AdvanceViews(static_cast<double>(digitalTime));
+    results->AdvanceViews(static_cast<double>(digitalTime), m_digitalViewsHeld == 0);
 }
 
 void CCktDoc::ShowDigitalTime() { CktDocHooks::Get().ShowDigitalStatus(*this); }

@@ -438,7 +438,7 @@ CGraphDoc* CDigitalSimResDoc::FirstGraphDoc() const {
     return nullptr;
 }
 
-void CDigitalSimResDoc::AdvanceViews(double ticks) {
+void CDigitalSimResDoc::AdvanceViews(double ticks, bool show) {
     for (CGraphDoc* graph : m_graphDocs) {
         if (graph == nullptr) continue;
         auto drawn = lastDrawn.find(graph);
@@ -446,6 +446,7 @@ void CDigitalSimResDoc::AdvanceViews(double ticks) {
         if (CDigitalGraphView* view = DigitalGraphViewOf(graph->FindTimingView())) {
             currentTime = static_cast<int64_t>(ticks);
             view->AdvanceTo(ticks, from);
+            if (show) view->ShowAdvance();
         }
         // A table follows the run line by line, each cell shown as written.
         if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->AppendPoint(true);

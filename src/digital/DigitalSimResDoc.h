@@ -121,7 +121,9 @@ public:
     bool HasGraphDoc(const CGraphDoc* graph) const;
     CGraphDoc* FirstGraphDoc() const;
     const std::vector<CGraphDoc*>& GetGraphDocs() const { return m_graphDocs; }
-    void AdvanceViews(double ticks);
+    // Brings the timing views to the run's time; with `show` clear they only
+    // note it, to be shown when they are next painted or shown.
+    void AdvanceViews(double ticks, bool show = true);
     // The timing-diagram and table views of the first graph that has one.
     CView* GetTimingView() const;
     CView* GetTableView() const;

@@ -1101,12 +1101,16 @@ private:
         std::function<void(bool reached)> ended;
     };
     std::unique_ptr<SlicedGo> m_slicedGo;
+    // Set while event times are processed: the timing views only note the
+    // time each reaches, and are brought to it once at the end.
+    int m_digitalViewsHeld = 0;
     // The start of a step: false when nothing may step now (a settle under
     // way, the editor busy, a circuit that cannot start).
     bool BeginDigitalStep();
     // Processes the event times up to `end`, settling at each; true when
-    // the time reached `end`. Once the work passes `budget` it leaves after
-    // the event time under way, the time standing there.
+    // the time reached `end`. Once the work passes `budget`, or a finite
+    // budget's slice has taken its time, it leaves after the event time
+    // under way, the time standing there.
     bool AdvanceDigitalTime(int64_t end, uint64_t budget);
     SlicedGoState RunGoSlice(uint64_t budget);
     void StepSlicedGo();

@@ -205,6 +205,9 @@ public:
     virtual CRect GetPlotAreaRect(int forOutput);
     virtual void FillBackground(DrawContext& dc, int mode);
     virtual void DrawOverlay(DrawContext&, int) {}
+    // What a view put off until its window is next painted; the window
+    // calls it before it paints.
+    virtual void OnBeforePaint() {}
     virtual void DrawNewPoints(DrawContext& dc, int mode);
     // The index signal's readout in the first legend cell.
     virtual void UpdateLegendValue(DrawContext& dc, int mode);

@@ -158,23 +158,108 @@ struct Diagram {
     TimingWindow window{view};
 };
 
-TEST(DigitalGraphView, TimeLabelsReadTheIntervalInNanosecondsEveryTenPixels) {
-    Diagram d;
-    d.Add("A").AppendChange(0, 1, 0, 3, 0);
-    RecordingDrawContext& dc = d.Paint();
-    std::vector<std::pair<int, std::string>> labels;
-    for (const auto& [at, text] : DrawnTexts(dc))
-        if (at.y == d.view.m_axisLabelY && at.x >= 100) labels.emplace_back(at.x, text);
-    ASSERT_GE(labels.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(labels[i].first, 102 + 10 * static_cast<int>(i));
-        EXPECT_EQ(labels[i].second, std::to_string(10 * i));
+TEST(DigitalGraphView, TimeLabelsReadTheMarksInNanosecondsWhereTheyHaveRoom) {
+    struct Case {
+        int32_t pixelsPerInterval;
+        // Pixels and ns from one label to the next.
+        int pitch;
+        int ns;
+    };
+    // Ten pixels cannot hold "100": every fifth mark is labelled.
+    for (const Case c : {Case{10, 50, 50}, Case{40, 40, 10}}) {
+        SCOPED_TRACE(c.pixelsPerInterval);
+        Diagram d;
+        d.Add("A").AppendChange(0, 1, 0, 3, 0);
+        d.doc.m_pixelsPerInterval = c.pixelsPerInterval;
+        d.doc.m_traceDataEnd = 20000;
+        RecordingDrawContext& dc = d.Paint();
+        std::vector<std::pair<int, std::string>> labels;
+        for (const auto& [at, text] : DrawnTexts(dc))
+            if (at.y == d.view.m_axisLabelY && at.x >= 100) labels.emplace_back(at.x, text);
+        ASSERT_GE(labels.size(), 5u);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(labels[i].first, 102 + c.pitch * static_cast<int>(i));
+            EXPECT_EQ(labels[i].second, std::to_string(c.ns * i));
+        }
+        // A hash mark at every interval.
+        std::set<int> marks;
+        for (const Seg& s : Lines(dc, true))
+            if (s[0] == s[2]) marks.insert(s[0]);
+        const int step = c.pixelsPerInterval;
+        EXPECT_TRUE(marks.count(100) && marks.count(100 + step) && marks.count(100 + 5 * step));
     }
-    // The hash marks stand at the same columns, one per interval.
-    std::set<int> marks;
-    for (const Seg& s : Lines(dc, true))
-        if (s[0] == s[2]) marks.insert(s[0]);
-    EXPECT_TRUE(marks.count(100) && marks.count(110) && marks.count(300));
+}
+
+// However long the run and whatever the scale, no time label reaches the
+// next, each reads a whole mark's time, and a fitted interval is a round
+// number of ns.
+TEST(DigitalGraphView, TimeLabelsNeverOverlap) {
+    enum class Scale { Fit, FitStretched, FitSqueezed, AsSet };
+    struct Case {
+        double runTicks;
+        Scale scale;
+        int32_t pixelsPerInterval;
+        double intervalSeconds;
+        int width;
+    };
+    std::vector<Case> cases;
+    for (const double run : {1000.0, 123457.0, 5e6, 5.1e8, 2.2e9, 3e10})
+        for (const int width : {300, 1000, 2400})
+            for (const Scale scale : {Scale::Fit, Scale::FitStretched, Scale::FitSqueezed})
+                cases.push_back({run, scale, 50, 1e-9, width});
+    for (const double run : {2000.0, 5.1e8, 3e10})
+        for (const auto& [ppi, interval] : std::vector<std::pair<int32_t, double>>{
+                 {10, 10e-9}, {0, 1e-9}, {50, 1881188e-9}, {7, 3e-9}, {200, 1e-9}})
+            cases.push_back({run, Scale::AsSet, ppi, interval, 1000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.runTicks << " ticks in " << c.width << " pixels, "
+                     << static_cast<int>(c.scale) << ", " << c.pixelsPerInterval << " pixels a "
+                     << c.intervalSeconds << " s");
+        Diagram d;
+        TDigitalSignal& trace = d.Add("A");
+        trace.AppendChange(0, 1, 0, 3, 0);
+        trace.AppendChange(static_cast<int64_t>(c.runTicks), 0, 0, 3, 0);
+        d.window.client = CRect(0, 0, c.width, 300);
+        d.doc.m_pixelsPerInterval = c.pixelsPerInterval;
+        d.doc.m_traceInterval.SetReal(c.intervalSeconds);
+        d.doc.m_traceDataEnd = c.runTicks;
+        d.doc.m_traceEndTime = static_cast<int64_t>(c.runTicks);
+        d.Paint();
+        if (c.scale != Scale::AsSet) {
+            d.view.OnCommand(ID_SCALE_ALL_TO_FIT_SIZE);
+            const int64_t ns = std::llround(d.doc.m_traceInterval.GetReal() * 1e9);
+            int64_t mantissa = ns;
+            while (mantissa % 10 == 0 && mantissa > 0) mantissa /= 10;
+            EXPECT_TRUE(mantissa == 1 || mantissa == 2 || mantissa == 5) << ns << " ns";
+            EXPECT_LE(d.view.TimeToPixel(c.runTicks), c.width) << "the whole run is in view";
+        }
+        if (c.scale == Scale::FitStretched) d.view.OnCommand(ID_STRETCH_HORIZONTALLY);
+        if (c.scale == Scale::FitSqueezed) d.view.OnCommand(ID_SQUEEZE_HORIZONTALLY);
+        for (const double share : {0.0, 0.5, 1.0}) {
+            d.doc.m_traceStartTime = std::max(0.0, (c.runTicks - d.view.SpanTicks()) * share);
+            RecordingDrawContext& dc = d.Paint();
+            RecordingDrawContext measure(CSize(c.width, 300));
+            measure.SelectFont(d.doc.m_textFonts[kAxisFont]);
+            const int64_t interval = std::llround(d.doc.m_traceInterval.GetReal() * 1e10);
+            std::vector<std::pair<int, std::string>> labels;
+            for (const auto& [at, text] : DrawnTexts(dc))
+                if (at.y == d.view.m_axisLabelY) labels.emplace_back(at.x, text);
+            ASSERT_FALSE(labels.empty()) << share;
+            std::sort(labels.begin(), labels.end());
+            for (size_t i = 0; i < labels.size(); ++i) {
+                // The whole ns of a mark's time.
+                const int64_t ns = std::stoll(labels[i].second);
+                const int64_t mark = (ns * 10 + interval - 1) / interval;
+                EXPECT_EQ(mark * interval / 10, ns) << labels[i].second << " is not a mark's time";
+                if (i == 0) continue;
+                const auto& [x, text] = labels[i - 1];
+                EXPECT_GT(labels[i].first, x + measure.GetTextExtent(text).cx)
+                    << text << " at " << x << " runs into " << labels[i].second << " at "
+                    << labels[i].first << " (start share " << share << ")";
+            }
+        }
+    }
 }
 
 TEST(DigitalGraphView, BandBeforeTheFirstChangeLevelsAndATailToTheRightEdge) {
@@ -456,7 +541,8 @@ TEST(DigitalGraphView, PrintingFromAThousandNanosecondsLabelsFromThere) {
         if (at.y == d.view.m_axisLabelY) labels.push_back(text);
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front(), "1000");
-    EXPECT_EQ(labels[1], "1010");
+    // Marks 10 pixels apart: every fifth is labelled.
+    EXPECT_EQ(labels[1], "1050");
 }
 
 TEST(DigitalGraphView, TooManyHashMarksDrawOnlyEleven) {
@@ -682,6 +768,9 @@ TEST(DigitalGraphView, AdvancingPaintsTheNewStripThenScrolls) {
     d.doc.m_timingView = &d.view;
     d.Add("A").AppendChange(0, 1, 0, 3, 0);
     d.doc.m_traceDataEnd = 1000;
+    // Still a pixel a ns, with room for every label as the run goes on.
+    d.doc.m_traceInterval.SetReal(50e-9);
+    d.doc.m_pixelsPerInterval = 50;
     d.Paint();
     results.AdvanceViews(1000);
     results.AdvanceViews(2000);
@@ -694,6 +783,45 @@ TEST(DigitalGraphView, AdvancingPaintsTheNewStripThenScrolls) {
     results.AdvanceViews(7000);
     ASSERT_FALSE(d.window.scrolls.empty());
     EXPECT_DOUBLE_EQ(d.doc.m_traceStartTime, 2000);
+}
+
+// While a run's event times are processed the diagram only notes each
+// time; shown, it scrolls once by the whole way and paints the strip from
+// where it was drawn before the first of them.
+TEST(DigitalGraphView, NotedTimesAreShownWithOneScroll) {
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    c.doc.CreateDigitalResults();
+    CDigitalSimResDoc& results = *c.doc.GetDigitalResults();
+    results.SetCircuitDoc(&c.doc);
+    Diagram d;
+    d.doc.SetDigitalResults(&results, "r");
+    d.doc.m_timingView = &d.view;
+    d.Add("A").AppendChange(0, 1, 0, 3, 0);
+    d.doc.m_traceDataEnd = 1000;
+    d.doc.m_traceInterval.SetReal(50e-9);
+    d.doc.m_pixelsPerInterval = 50;
+    d.Paint();
+    results.AdvanceViews(4000);
+    d.window.invalidated.clear();
+    for (int t = 4100; t <= 7000; t += 100) {
+        c.doc.digitalTime = t;
+        results.AdvanceViews(t, false);
+    }
+    EXPECT_TRUE(d.window.scrolls.empty());
+    EXPECT_TRUE(d.window.invalidated.empty());
+    EXPECT_EQ(d.doc.m_traceDataEnd, 7000);
+    d.view.ShowAdvance();
+    ASSERT_EQ(d.window.scrolls.size(), 1u);
+    EXPECT_EQ(d.window.scrolls[0].dx, -200);  // 200 ns at a pixel a ns
+    EXPECT_DOUBLE_EQ(d.doc.m_traceStartTime, 2000);
+    ASSERT_FALSE(d.window.invalidated.empty());
+    // From 400 ns, now 200 pixels further left, less the crossing's reach.
+    EXPECT_EQ(d.window.invalidated.back().left, 100 + 200 - 3);
+    // Shown once: nothing more to do.
+    d.window.scrolls.clear();
+    d.view.ShowAdvance();
+    EXPECT_TRUE(d.window.scrolls.empty());
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ FrameBars* GraphWindowWidget::GetFrameBars() {
 const void* GraphWindowWidget::BarOwnerKey() const { return static_cast<const QWidget*>(this); }
 
 void GraphWindowWidget::paintEvent(QPaintEvent*) {
+    m_graphView->OnBeforePaint();
     if (m_stale || m_picture.size() != viewport()->size())
         Repaint();
     else if (!m_dirty.isEmpty())

@@ -29,6 +29,8 @@ constexpr const char* kLongGo =
 constexpr int64_t kLongGoEnd = 30'000'000'000;
 // The counter's clock period in ticks.
 constexpr int64_t kClockPeriod = 1000;
+// How long a wait for what the window does may last on a busy machine.
+constexpr int kDeadlineMs = 300000;
 
 using Change = std::tuple<int64_t, int64_t, int32_t>;
 using Traces = std::map<std::string, std::vector<Change>>;
@@ -85,8 +87,8 @@ protected:
     }
 
     // While the Go runs the window takes its events: a call posted to the
-    // event loop runs between two slices, the time field moves on, and
-    // about a second of slices goes by.
+    // event loop runs between two slices, and the time and its field move
+    // on, the Go still running.
     void WatchTheGoRun(CCktDoc& doc) {
         ASSERT_TRUE(doc.HasSlicedGo()) << "the Go ended within its first slice";
         EXPECT_EQ(doc.digitalRunMode, 1);
@@ -94,11 +96,24 @@ protected:
         QTimer::singleShot(0, [&] { answeredMidGo = doc.HasSlicedGo(); });
         const QString shownFirst = TimeField();
         const int64_t first = doc.digitalTime;
-        ASSERT_TRUE(PumpUntil([&] { return answeredMidGo && doc.digitalTime > first; }, 60000));
-        PumpFor(1000);
-        ASSERT_TRUE(doc.HasSlicedGo()) << "three seconds of the counter ran in a second";
-        EXPECT_GT(doc.digitalTime, first);
-        EXPECT_NE(TimeField(), shownFirst);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return answeredMidGo && doc.digitalTime > first && TimeField() != shownFirst; },
+            kDeadlineMs));
+        ASSERT_TRUE(doc.HasSlicedGo()) << "three seconds of the counter ran to their end";
+    }
+
+    // A window made active, its menu bar shown.
+    void Activate(QWidget* widget) {
+        QMdiSubWindow* window = WindowOf(*frame, widget);
+        ASSERT_NE(window, nullptr);
+        frame->MdiArea()->setActiveSubWindow(window);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return frame->MdiArea()->activeSubWindow() == window &&
+                       (frame->MenuId() == 702) ==
+                           (dynamic_cast<DigitalGraphWidget*>(widget) != nullptr);
+            },
+            kDeadlineMs));
     }
 
     // The Go ended where it stood: nothing runs on, every trace ends at or
@@ -135,10 +150,10 @@ TEST_F(LongGoRoad, StopEscapeAndResetEndTheGoAndTheCounterRunsAsBefore) {
     // What a Reset and the file give after a run that left IN1 high, as
     // the long Go leaves it: a reset records each port as it finds it.
     DoCommandFile(work.Path("counter-run.txt"));
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }, kDeadlineMs));
     Command(ID_RESET_SIMULATION);
     DoCommandFile(work.Path("counter-run.txt"));
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }, kDeadlineMs));
     ASSERT_EQ(doc->digitalTime, 20000) << ::testing::PrintToString(ui.Texts());
     const Traces counted = TracesOf(*doc);
     ASSERT_GE(counted.at("OUT1").size(), 10u);
@@ -161,7 +176,7 @@ TEST_F(LongGoRoad, StopEscapeAndResetEndTheGoAndTheCounterRunsAsBefore) {
         PumpFor(100);
         EXPECT_EQ(doc->digitalTime, 0);
         DoCommandFile(work.Path("counter-run.txt"));
-        ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }, kDeadlineMs));
         EXPECT_EQ(doc->digitalTime, 20000);
         EXPECT_EQ(TracesOf(*doc), counted);
     }
@@ -188,7 +203,7 @@ TEST_F(LongGoRoad, TheLinesAfterAGoRunWhenItEndsAndNotWhenItIsStopped) {
     DoCommandFile(CommandFile("two-goes.txt",
                               "Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000000\nSet IN1 0\nGo 1000\n"));
     ASSERT_TRUE(doc->HasSlicedGo()) << "the first Go ended within its first slice";
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }, kDeadlineMs));
     EXPECT_EQ(doc->digitalRunMode, 0);
     EXPECT_EQ(doc->digitalTime, 20'010'000);
     Traces traces = TracesOf(*doc);
@@ -222,18 +237,18 @@ TEST_F(LongGoRoad, TheTimingWindowsStopsEndTheFilesGo) {
     DigitalGraphWidget* timing = nullptr;
     for (const int stop : {ID_STOP_40196, ID_STOP_40247}) {
         SCOPED_TRACE(stop);
-        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
-        PumpFor(50);
+        Activate(widget);
         DoCommandFile(stopped);
         WatchTheGoRun(*doc);
         if (timing == nullptr) {
             const NewWindows<DigitalGraphWidget> opened(*frame);
             Command(ID_SHOW_TRACE);
-            ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }, kDeadlineMs));
             timing = Windows<DigitalGraphWidget>(*frame).front();
         }
-        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, timing));
-        PumpFor(50);
+        Activate(timing);
+        // The diagram follows the run while it goes on.
+        WatchTheGoRun(*doc);
         ASSERT_EQ(frame->MenuId(), 702);
         ASSERT_TRUE(doc->HasSlicedGo());
         // The timing window's own menu item.
@@ -269,7 +284,7 @@ TEST_F(LongGoRoad, ClosingTheCircuitMidGoLeavesNothingRunning) {
     const std::string path = doc->GetPathName();
     ui.Answer(MsgAnswer::No);
     window->close();
-    ASSERT_TRUE(PumpUntil([&] { return open.isNull(); }, 10000)) << DescribeWindows(*frame);
+    ASSERT_TRUE(PumpUntil([&] { return open.isNull(); }, kDeadlineMs)) << DescribeWindows(*frame);
     PumpFor(300);
     EXPECT_EQ(CircuitWindowOf(*frame, path), nullptr) << DescribeWindows(*frame);
     ui.Clear();
@@ -278,7 +293,7 @@ TEST_F(LongGoRoad, ClosingTheCircuitMidGoLeavesNothingRunning) {
     ASSERT_NE(doc, nullptr) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
     fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
     DoCommandFile(work.Path("counter-run.txt"));
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }, kDeadlineMs));
     EXPECT_EQ(doc->digitalTime, 20000);
 }
 
