@@ -10,7 +10,9 @@
 // Goal: at least 600 steps a second, the long history within 0.8 of the
 // short. Run from a release build, on idle cores:
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoFast
-// Z9_GO_FAST_SECONDS sets the seconds of Go Fast (3 by default).
+// Z9_GO_FAST_SECONDS sets the seconds of Go Fast (3 by default). Under an X
+// server (Xvfb and a window manager):
+//   QT_QPA_PLATFORM=xcb DISPLAY=:99 z9uibench --benchmark_filter=GoFast
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -86,7 +88,9 @@ void GoFastOfTheCounter(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "z9uibench";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is asked for: under an X server the idle
+    // pass's questions to it count too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool longHistory = state.range(0) != 0;
     const int seconds = GoFastSeconds();
