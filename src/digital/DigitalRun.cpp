@@ -197,9 +197,9 @@ void CCktDoc::PushAllWiresToDrivers() {
 }
 
 void CCktDoc::ResolveCOSWires() {
-    // A wire coloured by its state is drawn again once its level moved; the
-    // view is looked for once, not at every wire (resolving draws nothing
-    // and opens or closes no view).
+    // A wire coloured by its state is painted again once its level moved:
+    // its own area, not the sheet. The view is looked for once, not at
+    // every wire (resolving draws nothing and opens or closes no view).
     SchematicViewLink* view = colorWiresByValue ? GetViewLink() : nullptr;
     for (size_t i = 0; i < m_cosList.size(); ++i) {
         if (i % kPrefetchWindow == 0) {
@@ -212,9 +212,7 @@ void CCktDoc::ResolveCOSWires() {
         const LogicLevel before = wire->level;
         wire->ResolveAndPushToInputs(this);
         // The quick resolve through the kernel pins draws nothing.
-        if (view != nullptr && wire->level != before) {
-            if (DrawContext* dc = view->GetDrawContext()) wire->DrawState(dc, this);
-        }
+        if (view != nullptr && wire->level != before) wire->InvalidateState(*view, this);
     }
 }
 

@@ -29,9 +29,7 @@ void CCktDoc::QueuePartRedraw(CElementInList* element) {
 }
 
 void CCktDoc::InvalidateInView(const CRect& rect, bool erase) {
-    if (GetViewLink() == nullptr) return;
-    DrawContext* dc = GetViewLink()->GetDrawContext();
-    if (dc != nullptr) GetViewLink()->InvalidateDeviceRect(dc->LPtoDP(rect), erase);
+    if (SchematicViewLink* view = GetViewLink()) view->InvalidateLogicalRect(rect, erase);
 }
 
 void CCktDoc::RestartStepTimer(int milliseconds) {

@@ -446,6 +446,15 @@ void CCktView::InvalidateDeviceRect(const CRect& rect, bool erase) {
     if (m_window != nullptr) m_window->InvalidateDeviceRect(rect, erase);
 }
 
+void CCktView::InvalidateLogicalRect(const CRect& rect, bool erase) {
+    if (m_window == nullptr) return;
+    // The drawing context would make the window expect drawing anywhere on
+    // it; the mapping alone needs none.
+    RecordingDrawContext mapping;
+    OnPrepareDC(mapping);
+    m_window->InvalidateDeviceRect(mapping.LPtoDP(rect), erase);
+}
+
 void CCktView::InvalidateAll() {
     if (m_window != nullptr) m_window->InvalidateAll(true);
 }

@@ -151,6 +151,8 @@ public:
 
     // ---- SchematicViewLink ----
     void InvalidateDeviceRect(const CRect& rect, bool erase) override;
+    // Mapped as the view draws, without lending its drawing context.
+    void InvalidateLogicalRect(const CRect& rect, bool erase) override;
     void InvalidateAll() override;
     DrawContext* GetDrawContext() override;
     void DrawOperatingPointValues(DrawContext* dc, int kind, int option) override;

@@ -286,6 +286,9 @@ std::string CCktView::BorderColumnLabel(int i) {
 void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     const CCktDoc* doc = GetDocument();
     if (doc == nullptr || doc->m_showBorder == 0 || mode != 0) return;
+    // A repaint of a few wires off the band leaves its labels alone.
+    CRect seen = dc.GetClipBox();
+    seen.NormalizeRect();
     dc.SelectClipRect(CRect());
     dc.SetROP2(RasterOp::CopyPen);
     dc.SetTextColor(RGB(0, 0, 0));
@@ -301,20 +304,30 @@ void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     // logical units, whatever the scroll position.
     CRect r = ClientLogicalRect(dc);
     (void)page;
-    for (int i = std::max(0, r.left / S); i <= r.right / S; ++i) {
+    // A label wider than its cell spills out of it by less than the
+    // band's width.
+    const auto bandSeen = [&](const CRect& band) {
+        CRect grown = band;
+        grown.NormalizeRect();
+        grown.InflateRect(B, B);
+        return Intersects(grown, seen);
+    };
+    const bool columnsSeen = bandSeen(CRect(r.left, r.top, r.right, r.top + B));
+    const bool rowsSeen = bandSeen(CRect(r.left, r.top, r.left + B, r.bottom));
+    for (int i = std::max(0, r.left / S); columnsSeen && i <= r.right / S; ++i) {
         CRect cell(i * S + B - 1, r.top, B + S * (i + 1), B + r.top);
         dc.Rectangle(cell);
         CRect text = cell;
         text.top += (cell.bottom - cell.top) * 13 / 100;
         dc.DrawText(BorderColumnLabel(i), text, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     }
-    for (int j = std::max(0, r.top / S); j <= r.bottom / S; ++j) {
+    for (int j = std::max(0, r.top / S); rowsSeen && j <= r.bottom / S; ++j) {
         CRect cell(r.left, S * j + B - 1, B + r.left, B + S * j + S);
         dc.Rectangle(cell);
         CRect text(cell.left + 1, cell.top + S / 2, cell.right, cell.bottom - 1);
         dc.DrawText(std::to_string(j + 1), text, DT_CENTER | DT_NOCLIP);
     }
-    dc.Rectangle(CRect(r.left, r.top, r.left + B, r.top + B));
+    if (columnsSeen || rowsSeen) dc.Rectangle(CRect(r.left, r.top, r.left + B, r.top + B));
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);
     dc.SelectFont(oldFont);

@@ -5,9 +5,8 @@
 // display passes and its Run command. The schematic view implements it and
 // registers with its document; a document without a view answers with
 // nothing drawn.
+#include "platform/DrawContext.h"
 #include "platform/Geometry.h"
-
-class DrawContext;
 
 class SchematicViewLink {
 public:
@@ -16,6 +15,12 @@ public:
     // The area (device units) is painted again; with erase the background
     // first.
     virtual void InvalidateDeviceRect(const CRect& rect, bool erase) = 0;
+    // The area, in logical units as the view maps them now, is painted
+    // again. Nothing is drawn here, so a change that many elements report
+    // at once costs one paint of the areas they name.
+    virtual void InvalidateLogicalRect(const CRect& rect, bool erase) {
+        if (DrawContext* dc = GetDrawContext()) InvalidateDeviceRect(dc->LPtoDP(rect), erase);
+    }
     // The whole view is painted again.
     virtual void InvalidateAll() = 0;
     // A context mapped and clipped as the view paints, valid until the next

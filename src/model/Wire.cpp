@@ -377,10 +377,8 @@ void CWire::ResolveAndPushToInputs(CCktDoc* doc) {
 void CWire::ResolveValue(CCktDoc* doc) {
     const LogicLevel before = level;
     ResolveLevel(doc);
-    if (level != before && doc != nullptr && doc->colorWiresByValue) {
-        if (SchematicViewLink* view = doc->GetViewLink())
-            if (DrawContext* dc = view->GetDrawContext()) DrawState(dc, doc);
-    }
+    if (level != before && doc != nullptr && doc->colorWiresByValue)
+        if (SchematicViewLink* view = doc->GetViewLink()) InvalidateState(*view, doc);
 }
 
 void CWire::ResolveLevel(CCktDoc* doc) {

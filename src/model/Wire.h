@@ -5,6 +5,7 @@
 // for digital simulation, its level and strength.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,8 +21,10 @@
 class CIntPin;
 class CModelPin;
 class CModelLink;
+class CSegment;
 class CVertex;
 class CVertexArray;
+class SchematicViewLink;
 
 inline constexpr double kWireMaxStart = -2147483647.0;
 inline constexpr double kWireMinStart = 2147483647.0;
@@ -99,10 +102,17 @@ public:
     // wire's level when wires are coloured by value.
     void Redraw(DrawContext* dc, CCktDoc* doc) override { DrawState(dc, doc); }
     void DrawState(DrawContext* dc, CCktDoc* doc);
+    // What DrawState would draw, asked of the document's view to be painted
+    // again instead: the wire's segments, each by its own area, so a level
+    // that changes repaints the wire and not the sheet around it.
+    void InvalidateState(SchematicViewLink& view, CCktDoc* doc);
     // Walks the drawn net from the vertex with a stack of its own, so a net
     // of any size draws; `visited` is shared between the start vertices.
     void DrawNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited, DrawContext* dc,
                      CCktDoc* doc);
+    // The same walk, handing each segment of the net to `reach` once.
+    void WalkNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited, CCktDoc* doc,
+                     const std::function<void(CSegment&)>& reach);
 
     // Names.
     void SetName(const std::string& newName, bool updateLabels);

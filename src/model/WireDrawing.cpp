@@ -111,9 +111,10 @@ RasterOp SegmentRop(const CSegment& segment, int mode, int purpose) {
 void InvalidateDevice(CCktDoc* doc, DrawContext* dc, const CRect& logical, bool erase) {
     if (doc == nullptr || doc->GetViewLink() == nullptr) return;
     SchematicViewLink& view = *doc->GetViewLink();
-    if (dc == nullptr) dc = view.GetDrawContext();
-    if (dc == nullptr) return;
-    view.InvalidateDeviceRect(dc->LPtoDP(logical), erase);
+    if (dc == nullptr)
+        view.InvalidateLogicalRect(logical, erase);
+    else
+        view.InvalidateDeviceRect(dc->LPtoDP(logical), erase);
 }
 
 // A filled dot of the pen's and brush's colour.
@@ -391,11 +392,37 @@ void CWire::DrawState(DrawContext* dc, CCktDoc* doc) {
     for (CVertex* start : StartVertices()) DrawNetFrom(start, visited, dc, doc);
 }
 
-void CWire::DrawNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited,
-                        DrawContext* dc, CCktDoc* doc) {
-    if (vertex == nullptr) return;
+void CWire::InvalidateState(SchematicViewLink& view, CCktDoc* doc) {
     const int mode = doc != nullptr ? doc->editorState : 4;
     const int purpose = SchematicView().outputPurpose;
+    // The pen's own width and a few device pixels more: the line's ends and
+    // the rounding of its mapping stay inside.
+    const auto margin = static_cast<int32_t>(std::ceil(4 / ViewScale()));
+    std::unordered_set<const CVertex*> visited;
+    for (CVertex* start : StartVertices()) {
+        WalkNetFrom(start, visited, doc, [&](CSegment& segment) {
+            if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
+            CRect area;
+            SetNormalizedRect(segment.GetEnd(0)->x, segment.GetEnd(0)->y, segment.GetEnd(1)->x,
+                              segment.GetEnd(1)->y, area);
+            const int32_t grow = SegmentPen(segment, doc, mode, purpose).width + margin;
+            area.InflateRect(grow, grow);
+            view.InvalidateLogicalRect(area, false);
+        });
+    }
+}
+
+void CWire::DrawNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited,
+                        DrawContext* dc, CCktDoc* doc) {
+    const int mode = doc != nullptr ? doc->editorState : 4;
+    const int purpose = SchematicView().outputPurpose;
+    WalkNetFrom(vertex, visited, doc,
+                [&](CSegment& segment) { segment.Draw(dc, doc, mode, purpose); });
+}
+
+void CWire::WalkNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited, CCktDoc* doc,
+                        const std::function<void(CSegment&)>& reach) {
+    if (vertex == nullptr) return;
     std::vector<CVertex*> stack{vertex};
     while (!stack.empty()) {
         CVertex* v = stack.back();
@@ -406,7 +433,7 @@ void CWire::DrawNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& vis
             CVertex* other = SegmentOtherEnd(v, segment);
             // Each segment once: from the end the walk reaches first.
             if (other != nullptr && visited.count(other) != 0) continue;
-            segment->Draw(dc, doc, mode, purpose);
+            reach(*segment);
             if (other != nullptr) next.push_back(other);
         }
         const PinRefArray& refs = v->GetPinRefs();

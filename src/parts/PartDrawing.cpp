@@ -142,11 +142,16 @@ void CPart::DrawSelectionFrame(DrawContext* dc) {
 void CPart::InvalidateInView(int erase) {
     if (m_pDoc == nullptr || m_pDoc->GetViewLink() == nullptr) return;
     SchematicViewLink& view = *m_pDoc->GetViewLink();
-    DrawContext* dc = view.GetDrawContext();
-    if (dc == nullptr) return;
     const double zoom = SchematicZoom();
     const bool pinLabels = GetDisplaySwitch(kShowPinNames) || GetDisplaySwitch(kShowPadNames);
-    CRect r = pinLabels ? GetTextRect(dc, m_pDoc->m_partStaticFont) : GetFullRect();
+    // Only the labels need a context, to measure their text; the areas are
+    // handed over in logical units.
+    CRect r = GetFullRect();
+    if (pinLabels) {
+        DrawContext* dc = view.GetDrawContext();
+        if (dc == nullptr) return;
+        r = GetTextRect(dc, m_pDoc->m_partStaticFont);
+    }
     const auto one = static_cast<int32_t>(1 / zoom);
     r.InflateRect(one, one);
     if (pinLabels) {
@@ -155,7 +160,7 @@ void CPart::InvalidateInView(int erase) {
         r.right += static_cast<int32_t>(50 / zoom);
         r.bottom += static_cast<int32_t>(10 / zoom);
     }
-    view.InvalidateDeviceRect(dc->LPtoDP(r), true);
+    view.InvalidateLogicalRect(r, true);
     const double s = SymbolScale();
     for (const auto& item : m_attached) {
         auto* text = dynamic_cast<TTextField*>(item.get());
@@ -168,7 +173,7 @@ void CPart::InvalidateInView(int erase) {
                            static_cast<int32_t>(std::floor(b.top * s - 1.5)),
                            static_cast<int32_t>(std::ceil(b.right * s + 1.5)),
                            static_cast<int32_t>(std::ceil(b.bottom * s + 1.5)));
-        view.InvalidateDeviceRect(dc->LPtoDP(scaled), true);
+        view.InvalidateLogicalRect(scaled, true);
         text->MoveBy(-32 * m_x, -32 * m_y, false);
     }
 }

@@ -437,33 +437,44 @@ TEST_F(WireDrawing, HighlightedVertexAndItsInvalidation) {
 
 // ---- a wire coloured by its level -----------------------------------------------------
 
-TEST_F(WireDrawing, ADigitalWireRedrawsAtOnceWhenItsLevelChanges) {
+// A level that moves asks the view to paint the wire's segments again,
+// each by an area around it, and draws nothing itself: the view paints
+// those areas as it paints the whole sheet.
+TEST_F(WireDrawing, ADigitalWireIsPaintedAgainWhereItRunsWhenItsLevelChanges) {
     c.doc.GetSimIF()->m_circuitMode = 0;
     c.doc.colorWiresByValue = true;
-    c.doc.highWireColor = RGB(200, 0, 0);
-    c.doc.lowWireColor = RGB(0, 200, 0);
     PinnedSegment net = AddPinnedSegment(c, "N1");
     net.v0->SetWireSlotCount(1);
     net.v0->wireSlots[0] = net.wire->GetIndex();
     TestModel model;
     TestBehPin* driver = model.NewPin("Y");
     net.wire->AddModelPin(driver);
+    const CPoint a = net.v0->GetPosition(), b = net.v1->GetPosition();
+    const auto coversTheSegment = [&] {
+        for (const CRect& r : view.invalidated)
+            if (r.left < std::min(a.x, b.x) && r.right > std::max(a.x, b.x) &&
+                r.top < std::min(a.y, b.y) && r.bottom > std::max(a.y, b.y))
+                return true;
+        return false;
+    };
 
-    model.drives[driver] = {1, 3};
-    net.wire->ResolveValue(&c.doc);
-    EXPECT_EQ(OnlyLine(view.dc).state.pen.color, RGB(200, 0, 0));
+    for (const int level : {1, 0}) {
+        SCOPED_TRACE(level);
+        view.invalidated.clear();
+        model.drives[driver] = {level, 3};
+        net.wire->ResolveValue(&c.doc);
+        EXPECT_TRUE(coversTheSegment());
+        EXPECT_EQ(view.wholeView, 0);
+        EXPECT_TRUE(view.dc.Drawn().empty());
+    }
 
-    view.dc.Clear();
-    model.drives[driver] = {0, 3};
-    net.wire->ResolveValue(&c.doc);
-    EXPECT_EQ(OnlyLine(view.dc).state.pen.color, RGB(0, 200, 0));
-
-    // The level stays: nothing is drawn; colouring off: nothing either.
-    view.dc.Clear();
+    // The level stays: nothing is asked; colouring off: nothing either.
+    view.invalidated.clear();
     net.wire->ResolveValue(&c.doc);
     c.doc.colorWiresByValue = false;
     model.drives[driver] = {1, 3};
     net.wire->ResolveValue(&c.doc);
+    EXPECT_TRUE(view.invalidated.empty());
     EXPECT_TRUE(view.dc.Drawn().empty());
 }
 

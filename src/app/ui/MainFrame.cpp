@@ -179,13 +179,17 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
     // the same order.
     m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    m_commandStatesLater.setSingleShot(true);
+    // Its tick is activity to the event loop's idle hook: the pass that
+    // follows it finds the states due.
+    connect(&m_commandStatesLater, &QTimer::timeout, this, [this] { m_commandStatesStale = true; });
+    qApp->installEventFilter(this);
     m_idle = Idle::Add([this](long count) {
         if (count == 0) {
             // A double click may open one item per idle time; the
             // application's idle work does this for its own record.
             if (m_selection == &m_ownSelection) m_ownSelection.m_nTreeOpenGuard = 0;
-            UpdateCommandStates();
-            UpdateLockIndicators();
+            UpdateOnIdle();
         }
         return false;
     });
@@ -197,6 +201,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
 }
 
 CMainFrame::~CMainFrame() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
     InstallSessionWindows(nullptr, nullptr, nullptr);
     // The views go with the MDI area after this object is no frame any
     // more: nothing of theirs may reach it.
@@ -494,7 +499,8 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::UpdateLockIndicators() {
-    const LockKeyStates states = ReadLockKeyStates().value_or(LockKeyStates{});
+    const LockKeyStates states =
+        (m_readLockKeys ? m_readLockKeys() : std::nullopt).value_or(LockKeyStates{});
     const std::pair<const char*, bool> panes[] = {
         {"CAP", states.capsLock}, {"NUM", states.numLock}, {"SCRL", states.scrollLock}};
     for (const auto& [name, on] : panes)
@@ -545,18 +551,92 @@ void CMainFrame::RefreshCommandUI() {
 }
 
 void CMainFrame::UpdateCommandStates() {
-    for (QToolBar* bar : findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            const int id = action->data().toInt();
-            if (id == 0) continue;
-            CCmdUI ui(id);
-            UpdateCommand(ui);
-            const bool checked = ui.GetCheck() != 0;
-            if (action->isEnabled() != ui.IsEnabled()) action->setEnabled(ui.IsEnabled());
-            if (checked && !action->isCheckable()) action->setCheckable(true);
-            if (action->isChecked() != checked) action->setChecked(checked);
-        }
+    for (QToolBar* bar : findChildren<QToolBar*>()) UpdateBarStates(*bar);
+}
+
+void CMainFrame::UpdateBarStates(QToolBar& bar) {
+    for (QAction* action : bar.actions()) {
+        const int id = action->data().toInt();
+        if (id == 0) continue;
+        CCmdUI ui(id);
+        UpdateCommand(ui);
+        const bool checked = ui.GetCheck() != 0;
+        if (action->isEnabled() != ui.IsEnabled()) action->setEnabled(ui.IsEnabled());
+        if (checked && !action->isCheckable()) action->setCheckable(true);
+        if (action->isChecked() != checked) action->setChecked(checked);
     }
+}
+
+void CMainFrame::UpdateShownCommandStates() {
+    m_commandStatesLater.stop();
+    m_commandStatesStale = false;
+    m_sinceCommandStates.start();
+    for (QToolBar* bar :
+         {m_mainToolBar, static_cast<QToolBar*>(m_simToolBar), m_plotControlBar, m_symbolToolBar})
+        if (bar != nullptr && bar->isVisible()) UpdateBarStates(*bar);
+}
+
+void CMainFrame::UpdateOnIdle() {
+    // What the user did shows at once; what a timer or the engine changed
+    // within a moment, so a Go Fast's step every millisecond does not ask
+    // every button each time.
+    if (m_commandStatesStale || !m_sinceCommandStates.isValid() ||
+        m_sinceCommandStates.elapsed() >= kCommandStateLagMs) {
+        UpdateShownCommandStates();
+    } else if (!m_commandStatesLater.isActive()) {
+        m_commandStatesLater.start(std::max<int>(
+            1, kCommandStateLagMs - static_cast<int>(m_sinceCommandStates.elapsed())));
+    }
+    if (m_lockKeysStale) {
+        m_lockKeysStale = false;
+        UpdateLockIndicators();
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A window closing or hidden by the program is hidden first. The
+    // system's hides (the main window minimized) and the area's own while
+    // it lays a window out anew close nothing.
+    if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(watched);
+            window != nullptr && window->isHidden()) {
+            const auto* child = dynamic_cast<const CChildFrame*>(window);
+            if (child == nullptr || child->IsLeaving()) GiveActivationBack(*window);
+        }
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::WindowActivate:
+        case QEvent::ApplicationStateChange:
+            // A lock key pressed here, or in another program while this one
+            // was in the background, shows in the keyboard's lamps.
+            m_lockKeysStale = true;
+            m_commandStatesStale = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::Close:
+        case QEvent::WindowDeactivate:
+        case QEvent::FocusIn:
+            m_commandStatesStale = true;
+            break;
+        case QEvent::Show:
+            // A bar left alone while hidden is brought up to date by a pass
+            // of its own, whatever showed it.
+            if (watched == m_mainToolBar || watched == m_simToolBar ||
+                watched == m_plotControlBar || watched == m_symbolToolBar)
+                m_commandStatesLater.start(0);
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::AddFrameCommands() {
@@ -586,6 +666,7 @@ void CMainFrame::AddFrameCommands() {
 }
 
 void CMainFrame::RunCommand(int id) {
+    m_commandStatesStale = true;
     if (CApplication* app = CApplication::Current(); app && app->GetMainWnd() == this)
         app->RouteCommand(id);
     else
@@ -717,19 +798,6 @@ void CMainFrame::GiveActivationBack(QMdiSubWindow& leaving) {
     // The area keeps a maximized layout only for a window that is still
     // shown: the one taking over fills the area as this one did.
     if (leaving.isMaximized() && !window->isMaximized()) window->showMaximized();
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A window closing or hidden by the program is hidden first. The
-    // system's hides (the main window minimized) and the area's own while
-    // it lays a window out anew close nothing.
-    if (event->type() == QEvent::Hide && !event->spontaneous())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(watched);
-            window != nullptr && window->isHidden()) {
-            const auto* child = dynamic_cast<const CChildFrame*>(window);
-            if (child == nullptr || child->IsLeaving()) GiveActivationBack(*window);
-        }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SaveLayouts() {

@@ -2,8 +2,10 @@
 // The main window: the MDI area for the documents, four toolbars, the
 // status bar and the Workspace/Devices bar docked at the left. Which bars
 // show is decided by the frame's bar rules as views activate.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "app/FrameCommands.h"
 #include "app/Menus.h"
 #include "app/WorkspaceTree.h"
+#include "app/ui/LockKeys.h"
 #include "platform/Geometry.h"
 #include "platform/Idle.h"
 #include "platform/View.h"
@@ -62,11 +65,18 @@ public:
     void RefreshStatusBar();
     // Runs the update handlers of every toolbar button now and repaints.
     void RefreshCommandUI();
-    // The same without the repaint, as idle time does it: only a state
-    // that changed touches its button.
+    // The same without the repaint: only a state that changed touches its
+    // button.
     void UpdateCommandStates();
     // The CAP, NUM and SCRL panes as the lock keys are now.
     void UpdateLockIndicators();
+
+    // How the lock keys are read (ReadLockKeyStates unless a test gives a
+    // keyboard of its own).
+    std::function<std::optional<LockKeyStates>()> m_readLockKeys = ReadLockKeyStates;
+    // The longest time a button's state may lag behind a change that no
+    // input of the user's brought (a timer's step, the engine's lines).
+    static constexpr int kCommandStateLagMs = 100;
 
     // A toolbar button or menu item: through the application's route when
     // there is an application, else to the frame's own table.
@@ -120,6 +130,9 @@ public:
     LogFont m_logWindowFont;
 
 protected:
+    // Notes the user's input and the program's activation for the idle
+    // pass, and gives the work back when a window worked in goes; lets
+    // every event through.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -138,6 +151,11 @@ private:
     void AddFrameCommands();
     QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
     void CreateStatusBar();
+    // The idle pass: the shown toolbars' states when something may have
+    // changed them, the lock panes when a key or an activation came.
+    void UpdateOnIdle();
+    void UpdateShownCommandStates();
+    void UpdateBarStates(QToolBar& bar);
     void OnSubWindowActivated(QMdiSubWindow* window);
     // A window the user works in goes to the front of the history.
     void RememberActivation(QMdiSubWindow* window);
@@ -193,4 +211,12 @@ private:
     bool m_placed = false;
     std::vector<QAction*> m_accelerators;
     Idle::Registration m_idle;
+    // Input came since the idle pass last updated the toolbars.
+    bool m_commandStatesStale = true;
+    QElapsedTimer m_sinceCommandStates;
+    // Brings the toolbars that an idle pass left for later to the next one.
+    QTimer m_commandStatesLater;
+    // A key or an activation came since the lamps were last read: asking
+    // the display at every pass would cost a round trip to it each time.
+    bool m_lockKeysStale = true;
 };

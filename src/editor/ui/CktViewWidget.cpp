@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <chrono>
+#include <vector>
 
 #include "document/CktDoc.h"
 #include "editor/CktViewHost.h"
@@ -57,6 +58,8 @@ void CktViewWidget::ScrollContents(int, int, const CRect&) {
 }
 
 void CktViewWidget::InvalidateDeviceRect(const CRect& rect, bool) {
+    // What the picture's own drawing asks for is drawn by it already.
+    if (m_rendering) return;
     const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     m_dirty += r;
     viewport()->update(r);
@@ -217,15 +220,24 @@ void CktViewWidget::Render() {
         m_dirty = QRegion(viewport()->rect());
     }
     if (m_dirty.isEmpty() || m_image.isNull()) return;
-    // The whole picture is drawn again: parts overlapping the dirty area
-    // and the inverting outlines must be drawn whole to stay consistent.
-    m_image.fill(Qt::white);
+    // Each dirty rectangle is drawn again as the whole picture would draw
+    // it there: the sheet is drawn whole under a limit that keeps every
+    // pixel outside as it is (the inverting outlines among them), and
+    // what lies off the rectangle is culled. Past a few rectangles one
+    // drawing of their bounds costs less than many walks of the sheet.
+    const QRegion dirty = m_dirty & QRegion(m_image.rect());
+    std::vector<QRect> areas(dirty.begin(), dirty.end());
+    if (areas.size() > kMostDirtyAreas) areas = {dirty.boundingRect()};
     m_rendering = true;
     {
         QPainter painter(&m_image);
-        QtDrawContext dc(painter);
-        m_view.OnPrepareDC(dc);
-        m_view.OnDraw(dc);
+        for (const QRect& area : areas) {
+            painter.fillRect(area, Qt::white);
+            QtDrawContext dc(painter);
+            dc.LimitTo(CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
+            m_view.OnPrepareDC(dc);
+            m_view.OnDraw(dc);
+        }
     }
     m_rendering = false;
     m_dirty = QRegion();

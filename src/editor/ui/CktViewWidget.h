@@ -73,6 +73,7 @@ private:
     CCktView m_view;
     QImage m_image;
     QRegion m_dirty;
+    static constexpr size_t kMostDirtyAreas = 16;
     std::unique_ptr<QPainter> m_clientPainter;
     std::unique_ptr<QtDrawContext> m_clientContext;
     bool m_settingBars = false;

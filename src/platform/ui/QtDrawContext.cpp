@@ -86,8 +86,19 @@ int QtDrawContext::GetDeviceCaps(DeviceCap cap) const {
 
 // ---- painter state ----------------------------------------------------------
 
+void QtDrawContext::LimitTo(const CRect& device) {
+    m_limit = device;
+    SelectClipRect(DPtoLP(device));
+    m_appliedClip.reset();
+}
+
 void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
-    const std::optional<CRect> clip = ClipWith(extra);
+    std::optional<CRect> clip = ClipWith(extra);
+    if (m_limit) {
+        CRect within = *m_limit;
+        if (clip) within.IntersectRect(*clip, *m_limit);
+        clip = within;
+    }
     // Every figure asks; setting the painter's clip again costs as much as
     // drawing a small figure.
     if (m_appliedClip && *m_appliedClip == clip && m_painter.hasClipping() == clip.has_value())

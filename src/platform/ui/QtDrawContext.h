@@ -26,6 +26,12 @@ public:
     // The device's own size in millimetres; the rest as the base answers.
     int GetDeviceCaps(DeviceCap cap) const override;
 
+    // Nothing this context draws falls outside the rectangle (device
+    // units), whatever clip its callers select or remove, so a part of a
+    // picture can be painted again without touching the rest of it. The
+    // clip starts as the rectangle.
+    void LimitTo(const CRect& device);
+
     void LineTo(CPoint p) override;
     // The painter's state set once for all of them; each line drawn as
     // LineTo draws it.
@@ -92,6 +98,7 @@ private:
     // The clip last given to the painter (nullopt inside: clipping off);
     // text runs save and restore around their own, which restores this one.
     std::optional<std::optional<CRect>> m_appliedClip;
+    std::optional<CRect> m_limit;
     mutable std::optional<std::pair<std::tuple<LogFont, double, bool, double>, ResolvedFont>>
         m_font;
 };

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -218,6 +222,129 @@ TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
     // Parts List from the workspace tab brings the Devices tab forward.
     frame.RunCommand(40336);
     EXPECT_EQ(frame.TabViewBar()->GetActivePage(), frame.TabViewBar()->CategoryTree());
+}
+
+// The CAP, NUM and SCRL panes show the keyboard's lamps as they were read
+// at the first idle pass and at the pass after each key or activation; the
+// passes between (a timer's work, a Go's steps) ask the display nothing.
+TEST(MainFrame, TheLockPanesAreReadAfterAKeyOrAnActivation) {
+    QApplication app(g_argc, g_argv);
+    CMainFrame frame;
+    int reads = 0;
+    LockKeyStates keys;
+    frame.m_readLockKeys = [&] {
+        ++reads;
+        return std::optional<LockKeyStates>(keys);
+    };
+    frame.show();
+    QApplication::processEvents();
+    const auto shown = [&] {
+        std::string panes;
+        for (const char* name : {"CAP", "NUM", "SCRL"})
+            if (frame.statusBar()->findChild<QLabel*>(name)->isEnabled()) panes += name;
+        return panes;
+    };
+    Idle::RunOnce(0);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(shown(), "");
+
+    const struct {
+        const char* what;
+        QEvent::Type event;  // QEvent::None: none came
+        LockKeyStates keys;
+        int reads;
+        const char* shown;
+    } passes[] = {
+        {"passes with no key", QEvent::None, {true, false, false}, 1, ""},
+        {"a key pressed", QEvent::KeyPress, {true, false, false}, 2, "CAP"},
+        {"and let go", QEvent::KeyRelease, {true, true, false}, 3, "CAPNUM"},
+        {"more passes", QEvent::None, {false, false, true}, 3, "CAPNUM"},
+        {"back from another program", QEvent::WindowActivate, {false, false, true}, 4, "SCRL"},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        keys = pass.keys;
+        if (pass.event == QEvent::KeyPress || pass.event == QEvent::KeyRelease) {
+            QKeyEvent key(pass.event, Qt::Key_CapsLock, Qt::NoModifier);
+            QApplication::sendEvent(frame.MdiArea(), &key);
+        } else if (pass.event != QEvent::None) {
+            QEvent event(pass.event);
+            QApplication::sendEvent(&frame, &event);
+        }
+        for (int i = 0; i < 3; ++i) Idle::RunOnce(0);
+        EXPECT_EQ(reads, pass.reads);
+        EXPECT_EQ(shown(), pass.shown);
+    }
+}
+
+// A toolbar button's state follows what it depends on: at the pass after a
+// command, and within a moment after a change that no input brought, even
+// while passes come every millisecond; a hidden bar is left alone.
+// A frame whose table a test fills.
+class TableFrame : public CMainFrame {
+public:
+    using CMainFrame::AddCommand;
+};
+
+TEST(MainFrame, ToolbarStatesFollowChangesThatNoInputBrought) {
+    QApplication app(g_argc, g_argv);
+    TableFrame frame;
+    bool enabled = false;
+    int asked = 0;
+    frame.AddCommand(
+        ID_FILE_NEW, [](int) {},
+        [&](CCmdUI& ui) {
+            ++asked;
+            ui.Enable(enabled);
+        });
+    frame.show();
+    QApplication::processEvents();
+    QAction* button = frame.ToolBar(FrameBar::Main)->actions()[0];
+    ASSERT_EQ(button->data().toInt(), ID_FILE_NEW);
+    Idle::RunOnce(0);
+    EXPECT_FALSE(button->isEnabled());
+
+    // A command: the next pass shows what it changed.
+    frame.AddCommand(ID_APP_ABOUT, [&](int) { enabled = true; });
+    frame.RunCommand(ID_APP_ABOUT);
+    Idle::RunOnce(0);
+    EXPECT_TRUE(button->isEnabled());
+
+    // A change of a timer's, with passes as often as a Go Fast's steps
+    // bring them: those right after an update ask nothing (unless a busy
+    // machine held this test up for the whole lag)...
+    enabled = false;
+    asked = 0;
+    QElapsedTimer held;
+    held.start();
+    for (int i = 0; i < 10; ++i) Idle::RunOnce(0);
+    if (held.elapsed() < CMainFrame::kCommandStateLagMs) EXPECT_EQ(asked, 0);
+    // ...and the change shows within a moment all the same.
+    const auto start = std::chrono::steady_clock::now();
+    while (button->isEnabled() &&
+           std::chrono::steady_clock::now() - start < std::chrono::minutes(2)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        Idle::RunOnce(0);
+        QThread::msleep(1);
+    }
+    EXPECT_FALSE(button->isEnabled());
+
+    // A hidden bar's buttons wait until it shows, and then follow without
+    // a command or any input.
+    frame.ToolBar(FrameBar::Main)->hide();
+    enabled = true;
+    frame.RunCommand(ID_APP_ABOUT);
+    Idle::RunOnce(0);
+    EXPECT_FALSE(button->isEnabled());
+    frame.ToolBar(FrameBar::Main)->show();
+    const auto shown = std::chrono::steady_clock::now();
+    while (!button->isEnabled() &&
+           std::chrono::steady_clock::now() - shown < std::chrono::minutes(2)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        Idle::RunOnce(0);
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(button->isEnabled());
 }
 
 // Signals and plots added one at a time take their sorted places in the

@@ -4,19 +4,24 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QWheelEvent>
+#include <QPaintEvent>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <cstdlib>
+#include <fstream>
 
 #include "QtTestArgs.h"
 #include "document/circuitfile/circuit_file_support.h"
-#include "platform/RecordingDrawContext.h"
-#include "platform/Timers.h"
+#include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
+#include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
-#include "model/ExtPin.h"
 #include "parts/Part.h"
-#include "editor/UndoGroup.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
 
@@ -109,11 +114,10 @@ protected:
     void Send(QEvent::Type type, CPoint logical, Qt::MouseButton button,
               Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const QPointF at(Dev(logical));
-        QMouseEvent event(type, at, widget.viewport()->mapToGlobal(at), button,
-                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                              ? Qt::NoButton
-                              : button,
-                          mods);
+        QMouseEvent event(
+            type, at, widget.viewport()->mapToGlobal(at), button,
+            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button,
+            mods);
         QApplication::sendEvent(widget.viewport(), &event);
     }
     void Drag(CPoint from, CPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -233,8 +237,7 @@ TEST_F(CktViewMouseTest, TheZoomAndMagnifierToolsZoomWhereTheMouseSays) {
 
 TEST_F(CktViewMouseTest, APartsLabelIsDraggedWithTheMouseAndUndone) {
     CPart* r1 = Part("R1");
-    r1->GetSymbol()->AddObject(-1, TTextField::TTextFieldAt(CRect(8, 70, 56, 90), "[name]"),
-                               false);
+    r1->GetSymbol()->AddObject(-1, TTextField::TTextFieldAt(CRect(8, 70, 56, 90), "[name]"), false);
     ShowParts();
     TTextField* field = nullptr;
     for (size_t i = 0; i < r1->GetSymbol()->GetDrawingListSize(); ++i)
@@ -243,7 +246,7 @@ TEST_F(CktViewMouseTest, APartsLabelIsDraggedWithTheMouseAndUndone) {
     const CRect d = field->GetDisplayRect();
     ASSERT_FALSE(d.IsRectEmpty()) << "the paint measured the field";
     const CPoint centre(r1->GetPosition().x + (d.left + d.right) / 2 * 3,
-                       r1->GetPosition().y + (d.top + d.bottom) / 2 * 3);
+                        r1->GetPosition().y + (d.top + d.bottom) / 2 * 3);
     CRect start;
     field->GetBoundingRect(start);
     Drag(centre, {centre.x + 60, centre.y + 30});
@@ -273,5 +276,99 @@ TEST_F(CktViewMouseTest, TheProbeShowsAWiresValueWhileTheButtonIsDown) {
     EXPECT_EQ(doc.editorState, 4);
     widget.View().OnSelectTool();
 }
+
+}  // namespace
+
+namespace {
+
+// The viewport's paint events, gathered.
+class PaintSpy : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+// Steps of the counter example with its wires coloured by level, at a
+// table of zooms: a step paints again the wires whose level moved and the
+// output ports that took a value, not the whole sheet, and the window then
+// shows what a whole repaint shows, pixel for pixel.
+class StepRepaintTest : public ::testing::TestWithParam<double> {
+protected:
+    StepRepaintTest() : qapp(g_argc, g_argv) {}
+
+    QApplication qapp;
+    ScriptedUi ui;
+    ScopedManualTimers timers;
+    QTemporaryDir folder;
+};
+
+TEST_P(StepRepaintTest, AStepPaintsItsWiresAgainAsAWholeRepaintWould) {
+    CCktDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Z9_SOURCE_DIR "/data/examples/counter.ckt"));
+    doc.colorWiresByValue = true;
+    const std::string commands = folder.filePath(QStringLiteral("clear.txt")).toStdString();
+    std::ofstream(commands, std::ios::binary) << "Reset\nSet IN1 0\nSet IN1 1 120\n";
+    ui.AnswerFile(commands);
+    ASSERT_TRUE(doc.OnCommand(40212));  // Do Command File
+
+    CktViewWidget widget;
+    widget.resize(900, 700);
+    widget.View().AttachDocument(&doc);
+    widget.show();
+    widget.View().OnInitialUpdate();
+    // The middle of the wiring in the middle of the window.
+    const double scale = GetParam();
+    widget.View().SetScale(scale);
+    int64_t x = 0, y = 0, ends = 0;
+    for (CElementInList* e : doc.GetSegments())
+        if (auto* segment = static_cast<CSegment*>(e))
+            for (int end = 0; end < 2; ++end, ++ends) {
+                x += segment->GetEndPosition(end).x;
+                y += segment->GetEndPosition(end).y;
+            }
+    ASSERT_GT(ends, 0);
+    const CSize client = widget.GetClientSize();
+    const auto scrollTo = [&](int64_t sum, int size) {
+        return std::max(0, static_cast<int>((static_cast<double>(sum) / static_cast<double>(ends) -
+                                             size / (2 * scale)) /
+                                            CCktView::kScrollFactor));
+    };
+    widget.View().ScrollToPosition(scrollTo(x, client.cx), scrollTo(y, client.cy));
+    QApplication::processEvents();
+    PaintSpy spy;
+    widget.viewport()->installEventFilter(&spy);
+    const QRegion whole(widget.viewport()->rect());
+
+    int changed = 0, partly = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        const QImage before = widget.Picture().copy();
+        spy.painted = QRegion();
+        doc.StepDigitalSim();
+        QApplication::processEvents();
+        const QImage shown = widget.Picture().copy();
+        widget.InvalidateAll(true);
+        const QImage repainted = widget.Picture().copy();
+        ASSERT_EQ(shown.size(), repainted.size());
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != repainted.pixel(x, y)) ++differ;
+        ASSERT_EQ(differ, 0) << "pixels unlike a whole repaint";
+        if (shown == before) continue;
+        ++changed;
+        if (!spy.painted.isEmpty() && spy.painted != whole && (whole - spy.painted) != QRegion())
+            ++partly;
+    }
+    widget.View().AttachDocument(nullptr);
+    EXPECT_GT(changed, 5) << "the steps changed nothing on the sheet";
+    EXPECT_EQ(partly, changed) << "a step painted the whole sheet again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, StepRepaintTest, ::testing::Values(0.125, 0.25, 0.5, 1.0, 2.0));
 
 }  // namespace

@@ -277,6 +277,62 @@ TEST(QtDrawContext, ClipKeepsDrawingInside) {
     EXPECT_EQ(At(img, 90, 90), RGB(255, 0, 0));
 }
 
+// A context limited to a rectangle draws nothing outside it, whatever clip
+// its caller selects, narrows or removes, with every kind of figure; the
+// clip it starts with is the rectangle, in logical units.
+TEST(QtDrawContext, ALimitHoldsWhateverClipTheCallerSelects) {
+    const CRect limit{20, 30, 60, 70};
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> draw;
+    } cases[] = {
+        {"a filled rectangle, no clip",
+         [](DrawContext& dc) {
+             dc.Rectangle({0, 0, 100, 100});
+         }},
+        {"clip removed",
+         [](DrawContext& dc) {
+             dc.SelectClipRect({});
+             dc.FillSolidRect({0, 0, 100, 100}, 0);
+         }},
+        {"clip replaced by a wider one",
+         [](DrawContext& dc) {
+             dc.SelectClipRect({0, 0, 100, 100});
+             dc.MoveTo({0, 50});
+             dc.LineTo({100, 50});
+             dc.Ellipse({0, 0, 100, 100});
+         }},
+        {"pixels and text",
+         [](DrawContext& dc) {
+             dc.SelectClipRect({});
+             for (int x = 0; x < 100; ++x) dc.SetPixel({x, 40}, 0);
+             dc.SelectFont(Font(-30));
+             dc.TextOut({0, 30}, "WWWWWWWWWW");
+         }},
+        {"segments in one call",
+         [](DrawContext& dc) {
+             auto& state = static_cast<DrawStateContext&>(dc);
+             state.DrawSegments({{{0, 35}, {100, 35}}, {{45, 0}, {45, 100}}, {{0, 0}, {99, 99}}});
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CRect clipBox;
+        QImage img = Draw(100, 100, [&](DrawContext& dc) {
+            static_cast<QtDrawContext&>(dc).LimitTo(limit);
+            clipBox = dc.GetClipBox();
+            dc.SelectPen({PenStyle::Solid, 3, 0});
+            dc.SelectBrush({BrushStyle::Solid, 0});
+            k.draw(dc);
+        });
+        EXPECT_EQ(clipBox, limit);
+        const QRect dark = DarkBox(img);
+        EXPECT_FALSE(dark.isEmpty());
+        EXPECT_TRUE(QRect(limit.left, limit.top, limit.Width(), limit.Height()).contains(dark))
+            << dark.x() << "," << dark.y() << " " << dark.width() << "x" << dark.height();
+    }
+}
+
 TEST(QtDrawContext, TextLandsInTheBoxItsExtentGives) {
     struct Case {
         const char* name;
