@@ -694,6 +694,10 @@ bool WorkbenchRoad::Run(UserHands& hands, size_t windows, std::vector<W*>* opene
     // start the next run of the circuit's analyses, so the road goes on once
     // no run is going and the program has none left to start.
     const bool done = PumpUntil([&] { return EngineDone() && fresh.Count() >= windows; });
+    // The closed session goes in a call posted at its close.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     if (opened != nullptr) *opened = fresh.Found();
     return done;
 }
