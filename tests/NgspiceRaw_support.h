@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "platform/Process.h"
 
 // One plot of an ASCII raw file.
@@ -80,10 +81,10 @@ inline std::vector<PeerPlot> RunPeer(const std::string& folder, std::string deck
     ngspice.CloseStdin();
     std::string out, err;
     while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-        ngspice.WaitForData(60000);
+        ngspice.WaitForData(kPatienceMs);
         ngspice.ReadStdout(out);
         ngspice.ReadStderr(err);
     }
-    ngspice.Wait(60000);
+    ngspice.Wait(kPatienceMs);
     return ReadRawFile(folder + "peer.raw");
 }

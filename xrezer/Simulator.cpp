@@ -528,6 +528,16 @@ bool Simulator::LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card
     return !m_parseFailed;
 }
 
+void Simulator::SayPauseTookHold(std::unique_lock<std::mutex>& lock, bool paused) {
+    // Said only when it holds, and a continue only after its pause: the
+    // workbench's log then tells when nothing ran.
+    if (paused == m_pauseSaid) return;
+    m_pauseSaid = paused;
+    lock.unlock();
+    m_sink.SendLine(paused ? ">NOTE Paused" : ">NOTE Continued", true);
+    lock.lock();
+}
+
 bool Simulator::WaitWhilePaused() {
     std::unique_lock lock(m_mailMutex);
     for (;;) {
@@ -538,8 +548,10 @@ bool Simulator::WaitWhilePaused() {
             if (c == EngineCommand::Pause) m_paused = true;
             if (c == EngineCommand::Cont) m_paused = false;
         }
-        if (!m_paused) return true;
-        m_mail.wait(lock, [&] { return !m_commands.empty(); });
+        // Between analyses nothing runs, so a pause holds at once.
+        SayPauseTookHold(lock, m_paused);
+        if (!m_paused && m_commands.empty()) return true;
+        if (m_commands.empty()) m_mail.wait(lock, [&] { return !m_commands.empty(); });
     }
 }
 
@@ -574,7 +586,8 @@ Simulator::Outcome Simulator::RunInBackground() {
     bool resumePending = false;
     for (;;) {
         m_mail.wait_for(lock, std::chrono::milliseconds(100), [&] {
-            return !m_commands.empty() || (!m_paused && m_threadsEnded >= m_threadsLaunched);
+            return !m_commands.empty() ||
+                   (m_threadsEnded >= m_threadsLaunched && (!m_paused || !m_pauseSaid));
         });
         while (!m_commands.empty()) {
             EngineCommand c = m_commands.front();
@@ -607,8 +620,12 @@ Simulator::Outcome Simulator::RunInBackground() {
             } else if (c == EngineCommand::Cont && m_paused) {
                 m_paused = false;
                 resumePending = true;
+                SayPauseTookHold(lock, false);
             }
         }
+        // A halted thread may go on until the workbench reads what it
+        // waits to write: the pause holds once every thread has ended.
+        if (m_paused && m_threadsEnded >= m_threadsLaunched) SayPauseTookHold(lock, true);
         // Nothing runs while paused, by design: however long the pause,
         // the safety net counts only from the continue.
         if (m_paused) {

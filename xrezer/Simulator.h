@@ -72,6 +72,9 @@ private:
     bool LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card);
     Outcome RunInBackground();
     bool WaitWhilePaused();  // false when a stop came instead of continue
+    // Tells the workbench that a pause took hold (or, after one, that the
+    // run goes on); lock holds m_mailMutex and is let go while writing.
+    void SayPauseTookHold(std::unique_lock<std::mutex>& lock, bool paused);
     // One analysis run several times in one result; Completed when every
     // run was made.
     Outcome RunSeries(const TranslatedDeck& deck, const AnalysisCard& card);
@@ -119,6 +122,7 @@ private:
     cpu_set_t m_cpus{};
     bool m_haveCpus = false;
     bool m_paused = false;
+    bool m_pauseSaid = false;  // ">NOTE Paused" went out and no continue since
 
     // State of the analysis being streamed, guarded by m_stateMutex (the
     // background thread writes it, the main thread reads it between runs).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "NgspiceRaw_support.h"
+#include "Patience.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
@@ -100,17 +101,16 @@ protected:
         EngineRun = EngineRunState{};
         NetlistApp = NetlistHandOff{};
     }
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) {
+                    watch.Step(20);
+                    timers.Advance(20);
+                }
+            },
+            limitMs);
     }
     // The Run command and the whole series it starts.
     void Run(CNetlistDoc& doc) {

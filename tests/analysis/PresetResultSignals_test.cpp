@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "behaviors/Devices_support.h"
@@ -152,17 +153,16 @@ protected:
         if (!folder.empty()) std::filesystem::remove_all(folder, ec);
         EngineRun = EngineRunState{};
     }
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) {
+                    watch.Step(20);
+                    timers.Advance(20);
+                }
+            },
+            limitMs);
     }
     void Run(CSimIF& simIF) {
         EngineRun.runIndex = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "Patience.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
 #include "document/CktDoc.h"
@@ -47,17 +48,16 @@ protected:
 
     // Posted calls, pipes and timers stepped by hand until done, or false
     // after the limit.
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) {
+                    watch.Step(20);
+                    timers.Advance(20);
+                }
+            },
+            limitMs);
     }
 
     // Every run of the set-up, as Run starts them, to the end of the last.

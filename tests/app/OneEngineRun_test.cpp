@@ -88,7 +88,7 @@ protected:
     }
     bool SessionOver() {
         return PumpUntil(
-            [&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; }, 60000);
+            [&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; });
     }
 
     LowPassDeck deck;
@@ -163,7 +163,7 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
     ASSERT_TRUE(SessionOver());
     EXPECT_EQ(EngineRun.running, 0);
     EXPECT_EQ(circuit->GetSimIF()->m_simRunning, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }));
     deck.failAfter = -1;
 
     ui.Clear();
@@ -203,7 +203,7 @@ TEST_F(OneEngineRun, AnotherCircuitsRunAsksAndTheRunItReplacesEndsAsStopped) {
     CSimulationResult* going = firstRun->FindResult(kAnalysisTran);
     ASSERT_NE(going, nullptr);
     const int32_t before = going->GetPointCount();
-    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > before + 20; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > before + 20; }));
 
     ui.Clear();
     ui.Answer(MsgAnswer::Yes);

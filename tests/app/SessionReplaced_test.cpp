@@ -74,8 +74,8 @@ TEST_F(SessionReplacedTest, RunningAnywayWhileTheEngineSendsLeavesNothingBehind)
     EXPECT_EQ(ui.Texts()[0].rfind("There may be another run in session.", 0), 0u);
     EXPECT_NE(EngineRun.currentSession, first);
 
-    ASSERT_TRUE(PumpUntil(
-        [&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; }, 60000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; }));
     EXPECT_EQ(simIF->m_simRunning, 0);
     EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(engine)))
         << "the first engine is left behind";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "model/TextUtil.h"
 #include "platform/Process.h"
 
@@ -43,7 +44,7 @@ inline BatchRun RunEngineBatch(const std::string& deck, const std::string& name,
         engine.ReadStdout(out);
         engine.ReadStderr(err);
     }
-    EXPECT_TRUE(engine.Wait(20000));
+    EXPECT_TRUE(engine.Wait(kPatienceMs));
     std::filesystem::remove_all(dir);
     run.output = ToLower(out + err);
     run.exitedCleanly = engine.GetExitStatus().exited && engine.GetExitStatus().code == 0;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "Patience.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
@@ -43,14 +44,13 @@ protected:
         std::filesystem::remove_all(folder, ec);
         EngineRun = EngineRunState{};
     }
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) watch.Step(20);
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) watch.Step(20);
+            },
+            limitMs);
     }
     // A stand-in engine in a folder whose name has a blank: it notes the
     // arguments it was given and ends.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/AppEngineEnvironment.h"
@@ -114,14 +115,13 @@ protected:
     }
 
     // Steps pipes and posted calls until done() or a generous limit.
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 60000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) watch.Step(20);
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) watch.Step(20);
+            },
+            limitMs);
     }
 
     std::string Framed(const std::string& deck) { return ">NETLIST\n" + deck + ">ENDNET\n"; }
@@ -606,11 +606,11 @@ std::vector<std::pair<double, double>> NgspicePrinted(const std::string& folder,
     ngspice.CloseStdin();
     std::string out, ignored;
     while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-        ngspice.WaitForData(60000);
+        ngspice.WaitForData(kPatienceMs);
         ngspice.ReadStdout(out);
         ngspice.ReadStderr(ignored);
     }
-    ngspice.Wait(60000);
+    ngspice.Wait(kPatienceMs);
     std::vector<std::pair<double, double>> rows;
     std::istringstream lines(out);
     std::string line;
@@ -679,9 +679,15 @@ TEST_F(EngineSessionTest, PauseContinueAndStopEndAborted) {
     CIPCSrvDoc* doc = EngineRun.currentSession;
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > 100; }));
+    // The engine says when the pause held and when the run went on; the
+    // session's log shows both.
+    const auto logged = [&](const char* line) {
+        return simIF.GetRunList().back()->GetLog().ToString().find(line) != std::string::npos;
+    };
     doc->Pause();
+    ASSERT_TRUE(PumpUntil([&] { return logged(">NOTE Paused"); }));
     doc->Continue();
-    ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > 1000; }));
+    ASSERT_TRUE(PumpUntil([&] { return logged(">NOTE Continued") && hooks.Points() > 1000; }));
     doc->Stop();
     ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
     ASSERT_EQ(hooks.analyses.size(), 1u);
@@ -704,8 +710,8 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     doc->GetPipes()->GetProcess().Kill(SIGKILL);
     // Collected at once, while the session still has texts to read: none
     // is left behind as a zombie. Only the pipes are watched meanwhile.
-    for (int i = 0; i < 250 && std::filesystem::exists(proc); ++i) watch.Step(20);
-    EXPECT_FALSE(std::filesystem::exists(proc));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !std::filesystem::exists(proc); }, [&] { watch.Step(20); }));
     EXPECT_EQ(EngineRun.currentSession, doc);
     ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
     ASSERT_EQ(hooks.analyses.size(), 1u);
@@ -737,10 +743,10 @@ TEST_F(EngineSessionTest, AnErrorWhileReadingEndsTheSessionCleanly) {
         CIPCSrvDoc* doc = EngineRun.currentSession;
         ASSERT_NE(doc, nullptr);
         const std::string proc = "/proc/" + std::to_string(doc->GetPipes()->GetProcess().GetPid());
-        ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }, 30000))
+        ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }))
             << ::testing::PrintToString(ui.Texts());
         // Gone with the closed session, collected: no zombie is left.
-        EXPECT_TRUE(PumpUntil([&] { return !std::filesystem::exists(proc); }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return !std::filesystem::exists(proc); }));
     }
     EXPECT_EQ(simIF.m_simRunning, 0);
     EXPECT_EQ(EngineRun.running, 0);
@@ -775,8 +781,8 @@ TEST_F(EngineSessionTest, AFastEngineWaitsForTheSessionToCatchUp) {
     CIPCSrvDoc* doc = EngineRun.currentSession;
     ASSERT_NE(doc, nullptr);
     // Only the pipes are watched: the session reads nothing of its queue.
-    for (int i = 0; i < 1500 && !doc->GetPipes()->ReadingHeld(); ++i) watch.Step(20);
-    ASSERT_TRUE(doc->GetPipes()->ReadingHeld());
+    ASSERT_TRUE(
+        WaitUntil([&] { return doc->GetPipes()->ReadingHeld(); }, [&] { watch.Step(20); }));
     const size_t held = doc->QueuedBytes();
     // The read that filled the queue took no more than its room, and at
     // most a pipe's worth past it.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
+#include "Patience.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/FrontEndApp.h"
@@ -54,8 +55,8 @@ public:
 };
 
 // A table view that remembers how tall its table was, and how many points
-// had arrived, at each refresh while the points arrived. With the first points it shows every vector of the result, as a
-// user choosing them in the plot list would.
+// had arrived, at each refresh while the points arrived. With the first points it shows every
+// vector of the result, as a user choosing them in the plot list would.
 class WatchedTable : public CTableView {
 public:
     void RefreshAfterNewData() override {
@@ -133,17 +134,16 @@ protected:
         EngineRun = EngineRunState{};
         app->ExitInstance();
     }
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return WaitUntil(
+            done,
+            [this] {
+                if (calls.RunPending() == 0) {
+                    watch.Step(20);
+                    timers.Advance(20);
+                }
+            },
+            limitMs);
     }
 
     TempFolderForTest temp;

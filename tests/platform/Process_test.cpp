@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
+
 namespace {
 
-constexpr int kGenerous = 30000;  // ms; only there to end a hung test
+constexpr int kGenerous = kPatienceMs;  // only there to end a hung test
 
 // Reads stdout (and stderr) until the child closed both.
 std::string ReadAll(Process& p, std::string* err = nullptr) {

@@ -385,19 +385,20 @@ TEST(SeriesRoad, PausedSeriesGoesOnWithTheSameDraws) {
     ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) {
         return t.CountPrefix(">NOTE Monte Carlo run 3 of") == 1;
     }));
-    run.Send("\n>PAUSE\n");
-    ASSERT_TRUE(run.WaitUntilEngineIdle());
-    auto now = [&run] {
-        run.ReadUntil([](const EngineTranscript&) { return true; });
-        return run.Transcript().CountPrefix(">NOTE Monte Carlo run ");
-    };
-    const size_t paused = now();
-    EXPECT_LT(paused, 300u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(now(), paused) << "no run starts while paused";
+    ASSERT_TRUE(run.Pause());
     run.Send("\n>CONT\n");
     const EngineTranscript& t = run.Finish();
     EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    // The engine says where the pause held and where the series went on:
+    // no run starts in between.
+    const auto isRun = [](const std::string& line) {
+        return line.rfind(">NOTE Monte Carlo run ", 0) == 0;
+    };
+    const auto paused = std::ranges::find(t.lines, ">NOTE Paused");
+    const auto goesOn = std::find(paused, t.lines.end(), ">NOTE Continued");
+    ASSERT_NE(goesOn, t.lines.end());
+    EXPECT_LT(std::count_if(t.lines.begin(), paused, isRun), 300);
+    EXPECT_EQ(std::count_if(paused, goesOn, isRun), 0) << "no run starts while paused";
     EXPECT_EQ(t.CountPrefix(">NOTE Monte Carlo run "), 300u);
     EXPECT_EQ(Collect(*t.Find("MC_OP"), "out").values, uninterrupted.values);
 }

@@ -10,60 +10,19 @@
 #include <sstream>
 #include <thread>
 
+#include "Patience.h"
 #include "engine/EngineLineTag.h"
 #include "engine/ValueRecord.h"
 
 namespace {
 
-// Only there to end a hung run; nothing is timed.
-constexpr auto kGenerous = std::chrono::seconds(180);
-
-// The fields of a /proc stat file after the command name (the first is the
-// state), or nothing when the process or thread is gone.
-std::vector<std::string> StatFields(const std::filesystem::path& stat) {
-    std::ifstream in(stat);
-    std::string text;
-    std::getline(in, text);
-    const size_t close = text.rfind(')');
-    std::vector<std::string> fields;
-    if (close == std::string::npos) return fields;
-    std::istringstream rest(text.substr(close + 1));
-    for (std::string field; rest >> field;) fields.push_back(field);
-    return fields;
-}
-
-// The program and its direct children (the engine's worker).
-std::vector<std::string> ProcessTree(pid_t pid) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> pids = {std::to_string(pid)};
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::vector<std::string> fields = StatFields(it->path() / "stat");
-        if (fields.size() > 1 && fields[1] == pids.front())
-            pids.push_back(it->path().filename().string());
-    }
-    return pids;
-}
-
-struct TreeActivity {
-    bool anyRunnable = false;
-    long long ticks = 0;  // processor time used so far, user and system
-};
-
-TreeActivity ActivityOf(const std::vector<std::string>& pids) {
-    namespace fs = std::filesystem;
-    TreeActivity activity;
-    for (const std::string& pid : pids) {
-        std::error_code ec;
-        for (fs::directory_iterator it("/proc/" + pid + "/task", ec), end; !ec && it != end;
-             it.increment(ec)) {
-            const std::vector<std::string> fields = StatFields(it->path() / "stat");
-            if (fields.size() < 13) continue;
-            if (fields[0] == "R") activity.anyRunnable = true;
-            activity.ticks += std::stoll(fields[11]) + std::stoll(fields[12]);
-        }
-    }
-    return activity;
+// The kernel's name for where the process's main thread waits: "0" while
+// it runs, nothing when the kernel does not say.
+std::string WaitChannel(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string channel;
+    std::getline(in, channel);
+    return channel;
 }
 
 }  // namespace
@@ -193,45 +152,45 @@ bool XrezerRun::Pump() {
 }
 
 bool XrezerRun::ReadUntil(const std::function<bool(const EngineTranscript&)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
-    for (;;) {
-        Pump();
-        if (done(m_transcript)) return true;
-        if (m_ended || std::chrono::steady_clock::now() > deadline) return false;
-        m_process.WaitForData(1000);
-    }
+    bool ended = false;
+    const bool held = WaitUntil(
+        [&] {
+            Pump();
+            ended = m_ended && !done(m_transcript);
+            return ended || done(m_transcript);
+        },
+        [&] { m_process.WaitForData(1000); });
+    return held && !ended;
 }
 
-bool XrezerRun::WaitUntilEngineIdle() {
-    // A working engine uses a tick every few polls even on a busy machine;
-    // a waiting one at most the odd tick of its timed waits.
-    constexpr auto kPoll = std::chrono::milliseconds(100);
-    constexpr int kQuietPolls = 3;
-    constexpr long long kIdleTicks = 2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool XrezerRun::Pause() {
+    const size_t before = m_transcript.CountPrefix(">NOTE Paused");
+    Send("\n>PAUSE\n");
+    return ReadUntil(
+        [before](const EngineTranscript& t) { return t.CountPrefix(">NOTE Paused") > before; });
+}
+
+bool XrezerRun::WaitUntilOutputWaits() {
+    // Nothing is read, so the engine fills the pipe to this reader and
+    // then waits in its write until the reader takes some; the kernel names
+    // that wait.
     m_process.Pump();  // commands queued for its input go out first
-    long long windowStart = -1;
-    int quiet = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kPoll);
-        m_process.Pump();
-        if (!m_process.IsRunning()) return false;
-        const TreeActivity now = ActivityOf(ProcessTree(m_process.GetPid()));
-        if (m_process.PendingStdin() != 0 || now.anyRunnable || windowStart < 0 ||
-            now.ticks - windowStart > kIdleTicks) {
-            windowStart = now.ticks;
-            quiet = 0;
-        } else if (++quiet >= kQuietPolls) {
-            return true;
-        }
-    }
-    return false;
+    if (WaitChannel(m_process.GetPid()).empty()) return false;
+    return WaitUntil(
+        [&] {
+            return m_process.PendingStdin() == 0 &&
+                   WaitChannel(m_process.GetPid()).rfind("pipe_wait", 0) == 0;
+        },
+        [&] {
+            m_process.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
 }
 
 const EngineTranscript& XrezerRun::Finish() {
     ReadUntil([](const EngineTranscript&) { return false; });
     EXPECT_TRUE(m_ended) << "engine output did not end; its stderr: " << m_stderr;
-    EXPECT_TRUE(m_process.Wait(60000)) << "engine did not end";
+    EXPECT_TRUE(m_process.Wait(kPatienceMs)) << "engine did not end";
     Pump();
     return m_transcript;
 }

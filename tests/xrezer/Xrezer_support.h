@@ -65,15 +65,16 @@ public:
     void Signal(int signal) { m_process.Kill(signal); }
 
     // Reads and decodes until done(transcript) holds or the output ends.
-    // False when the output ended (or a generous limit passed) first.
+    // False when the output ended (or the patience ran out) first.
     bool ReadUntil(const std::function<bool(const EngineTranscript&)>& done);
     // Reads to the end of the output and waits for the program to end.
     const EngineTranscript& Finish();
-    // Waits, reading nothing, until the engine stopped working: every
-    // thread of the program and of its worker asleep and no processor time
-    // used for a while, as when it waits for the reader or is paused. For
-    // effect only: false when that did not happen within a generous limit.
-    bool WaitUntilEngineIdle();
+    // Sends a pause and reads until the engine says that it took hold;
+    // false when the output ended first.
+    bool Pause();
+    // Reads nothing until the engine waits for this reader to take what it
+    // wrote. False when the kernel does not tell where the engine waits.
+    bool WaitUntilOutputWaits();
     const EngineTranscript& Transcript() const { return m_transcript; }
     const Process::ExitStatus& ExitStatus() const { return m_process.GetExitStatus(); }
     std::string Stderr() const { return m_stderr; }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "Patience.h"
 #include "Xrezer_support.h"
 
 namespace {
@@ -260,19 +261,15 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
     const StreamAnalysis* expected = whole.Find("TRAN");
     ASSERT_NE(expected, nullptr);
 
-    // With a reader that stalls, the engine may be waiting for room in its
-    // buffer when the pause comes, so ngspice's halt takes effect only once
-    // the reader catches up; the run must still resume and lose nothing.
+    // With a reader that stalls, the engine waits for the reader when the
+    // pause comes, so ngspice's halt takes effect only once the reader
+    // catches up; the run must still resume and lose nothing.
     for (bool readerStalls : {false, true}) {
         SCOPED_TRACE(readerStalls ? "reader stalls" : "reader keeps reading");
         XrezerRun run;
         ASSERT_TRUE(RunningPastTenPoints(run, deck));
-        // The waits are for effect only (let the engine run ahead until it
-        // waits for the reader, let the pause take hold); nothing is
-        // measured and the test goes on however they end.
-        if (readerStalls) run.WaitUntilEngineIdle();
-        run.Send("\n>PAUSE\n");
-        run.WaitUntilEngineIdle();
+        if (readerStalls) EXPECT_TRUE(run.WaitUntilOutputWaits()) << "the kernel does not say";
+        ASSERT_TRUE(run.Pause());
         run.Send("\n>CONT\n");
         ASSERT_TRUE(run.ReadUntil(SessionEnded));
         run.CloseInput();
@@ -523,7 +520,7 @@ TEST(Xrezer, AVectorNameTooLongForARecordIsLeftOutWithAWarning) {
 TEST(Xrezer, StopWhilePausedEndsWithAborted) {
     XrezerRun run;
     ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
-    run.Send("\n>PAUSE\n");
+    ASSERT_TRUE(run.Pause());
     run.Send("\n>STOP\n");
     const EngineTranscript& t = run.Finish();
     EXPECT_EQ(t.lines.back().rfind(">ABORTED", 0), 0u);
@@ -537,9 +534,9 @@ TEST(Xrezer, APauseLongerThanTheIdleLimitStillResumes) {
     ASSERT_TRUE(RunningPastTenPoints(
         run, FrameDeck("Shorter transient\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\n"
                        "C1 out 0 100n\n.tran 20n 1m 0 20n\n")));
-    run.Send("\n>PAUSE\n");
-    run.WaitUntilEngineIdle();
-    std::this_thread::sleep_for(std::chrono::seconds(6));  // the subject is the length
+    ASSERT_TRUE(run.Pause());
+    // The subject is the length: longer than the engine's five seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     run.Send("\n>CONT\n");
     ASSERT_TRUE(run.ReadUntil(SessionEnded));
     run.CloseInput();
@@ -559,9 +556,8 @@ TEST(Xrezer, AReaderThatFallsBehindLosesNothing) {
     XrezerRun run;
     ASSERT_TRUE(run.StartInteractive());
     run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
-    // Read nothing until the engine ran as far ahead as it goes and waits
-    // for the reader; the wait is for effect only, nothing is measured.
-    run.WaitUntilEngineIdle();
+    // Read nothing until the engine waits for the reader.
+    EXPECT_TRUE(run.WaitUntilOutputWaits()) << "the kernel does not say";
     ASSERT_TRUE(run.ReadUntil(SessionEnded));
     run.CloseInput();
     const EngineTranscript& t = run.Finish();
@@ -991,8 +987,7 @@ TEST(Xrezer, TheWorkerThatGoesOnAfterACrashTakesTheControls) {
     XrezerRun run;
     ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(deck)));
     ASSERT_TRUE(run.Transcript().HasPrefix(">ERR The ngspice library failed ("));
-    run.Send("\n>PAUSE\n");
-    ASSERT_TRUE(run.WaitUntilEngineIdle());
+    ASSERT_TRUE(run.Pause());
     run.Send("\n>STOP\n");
     const EngineTranscript& t = run.Finish();
     ASSERT_FALSE(t.lines.empty());
@@ -1063,9 +1058,10 @@ TEST(Xrezer, NoWorkerOutlivesAKilledEngine) {
     EXPECT_EQ(ProcessesIn(run.Folder()), 2u);
     run.Signal(SIGKILL);
     run.Finish();
-    // The kernel ends the worker as its parent dies; waiting is for effect only.
-    for (int i = 0; i < 100 && ProcessesIn(run.Folder()) != 0; ++i) usleep(100 * 1000);
-    EXPECT_EQ(ProcessesIn(run.Folder()), 0u);
+    // The kernel ends the worker as its parent dies.
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesIn(run.Folder()) == 0; },
+                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }))
+        << ProcessesIn(run.Folder()) << " left";
 }
 
 }  // namespace

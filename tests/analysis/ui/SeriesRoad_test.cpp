@@ -197,12 +197,7 @@ public:
         }
         const NewWindows<GraphWidget> fresh(*frame);
         run->trigger();
-        const bool done = PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       fresh.Count() > 0;
-            },
-            60000);
+        const bool done = PumpUntil([&] { return EngineDone() && fresh.Count() > 0; });
         PumpUntil([] { return false; }, 300);
         if (!done) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
@@ -237,13 +232,7 @@ public:
         run->trigger();
         // A run the workbench refuses starts no session; one that starts
         // ends with the last session of its series.
-        PumpUntil([] { return EngineRun.currentSession != nullptr; }, 3000);
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       EngineRun.runIndex >= EngineRun.runTotal;
-            },
-            60000));
+        EXPECT_TRUE(PumpUntil(EngineDone));
         PumpUntil([] { return false; }, 500);
         return {graphs.Found(), tables.Found()};
     }

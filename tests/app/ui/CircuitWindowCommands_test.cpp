@@ -97,9 +97,7 @@ TEST_F(CircuitWindowCommands, ResetShowsTheValuesTheRunLeft) {
     QAction* run = hands.RunButton();
     ASSERT_NE(run, nullptr);
     run->trigger();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000))
-        << ::testing::PrintToString(ui.Texts());
+    ASSERT_TRUE(PumpUntil(EngineDone)) << ::testing::PrintToString(ui.Texts());
     PumpUntil([] { return false; }, 300);
     ui.Clear();
     EXPECT_TRUE(doc.m_voltagesShown);
@@ -232,7 +230,7 @@ TEST_F(CircuitWindowCommands, TheTimeFieldFollowsEveryStepOfTheActiveCircuit) {
     frame->RunCommand(ID_GO_FAST);
     ASSERT_EQ(doc.digitalRunMode, 1);
     const int64_t afterCommand = doc.digitalTime;
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime > afterCommand + 1000; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime > afterCommand + 1000; }));
     EXPECT_EQ(fields(), shows("Running"));
     if (std::getenv("Z9_SCREENSHOT_DIR") != nullptr) {
         counterWindow->showMaximized();

@@ -597,8 +597,7 @@ TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
         ui.Clear();
         frame->RefreshCommandUI();
         hands.RunButton()->trigger();
-        PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; },
-                  30000);
+        PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; });
         PumpUntil([] { return false; }, 300);
         const std::vector<std::string> texts = ui.Texts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Warning- No ground in circuit."),
@@ -625,10 +624,10 @@ TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
         ui.Clear();
         frame->RefreshCommandUI();
         hands.RunButton()->trigger();
-        PumpUntil([this] { return !Windows<GraphWidget>(*frame).empty(); }, 30000);
+        PumpUntil([this] { return !Windows<GraphWidget>(*frame).empty(); });
         CloseCircuit(sheet);
         EXPECT_TRUE(PumpUntil(
-            [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
+            [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }));
         PumpUntil([] { return false; }, 300);
         for (CktViewWidget* open : Windows<CktViewWidget>(*frame)) EXPECT_NE(open, widget);
     }
@@ -661,7 +660,7 @@ TEST_F(ExampleCircuits, AMissingEngineProgramIsNamedAndNothingIsLost) {
     ui.Answer(MsgAnswer::Ok);
     frame->RefreshCommandUI();
     hands.RunButton()->trigger();
-    PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 5000);
+    PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; });
     ASSERT_FALSE(ui.Texts().empty());
     EXPECT_EQ(ui.Texts().front(), "Rezer executable '" + work.Path("missing/xrezer") +
                                       "' not found (or already open).\nPlease double check "

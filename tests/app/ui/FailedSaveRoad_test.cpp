@@ -83,7 +83,7 @@ TEST_F(FailedSaveRoad, ARefusedSaveNamesTheFileAndWhyAndKeepsTheWork) {
     // Its project closes with it.
     ui.Answer(MsgAnswer::Yes);
     WindowOf(*frame, widget)->close();
-    PumpUntil([&] { return closing.isNull(); }, 3000);
+    PumpUntil([&] { return closing.isNull(); });
     ASSERT_TRUE(closing.isNull()) << ::testing::PrintToString(ui.Texts());
     ui.Clear();
     ui.AnswerFile(good);

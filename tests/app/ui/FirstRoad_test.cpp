@@ -84,12 +84,7 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     EXPECT_EQ(frame.GetActiveView(), &sheet.View());
     run->trigger();
 
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   !Windows<GraphWidget>(frame).empty();
-        },
-        20000))
+    ASSERT_TRUE(PumpUntil([&] { return EngineDone() && !Windows<GraphWidget>(frame).empty(); }))
         << ::testing::PrintToString(ui.Texts()) << " running " << EngineRun.running << " session "
         << (EngineRun.currentSession != nullptr) << " " << DescribeWindows(frame);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
@@ -182,12 +177,7 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     ASSERT_TRUE(run->isEnabled());
     const NewWindows<GraphWidget> freshGraphs(frame);
     run->trigger();
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   freshGraphs.Count() > 0;
-        },
-        20000))
+    ASSERT_TRUE(PumpUntil([&] { return EngineDone() && freshGraphs.Count() > 0; }))
         << ::testing::PrintToString(ui.Texts()) << " " << DescribeWindows(frame);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CSimulationResult* again = reopened->GetSimIF()->FindResult(kAnalysisTran);

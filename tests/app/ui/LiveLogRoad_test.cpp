@@ -19,12 +19,12 @@ protected:
         SimRun* run = session->m_run;
         ASSERT_NE(run, nullptr);
         const auto going = [&] { return SessionOf(circuit) == session; };
-        ASSERT_TRUE(PumpUntil([&] { return ShowsPartOf(log, *run) || !going(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return ShowsPartOf(log, *run) || !going(); }));
         ASSERT_TRUE(going()) << "the run ended before its log was shown";
         EXPECT_TRUE(ShowsPartOf(log, *run)) << std::string(log.Text().View().substr(0, 300));
         for (int refresh = 0; refresh < 2; ++refresh) {
             const size_t lines = log.Text().LineCount();
-            EXPECT_TRUE(PumpUntil([&] { return log.Text().LineCount() > lines; }, 10000))
+            EXPECT_TRUE(PumpUntil([&] { return log.Text().LineCount() > lines; }))
                 << "no new lines after " << lines;
             EXPECT_TRUE(going());
             EXPECT_TRUE(ShowsPartOf(log, *run));
@@ -83,13 +83,13 @@ TEST_F(LiveLogRoad, TheLogWindowShowsEachRunsLinesAsTheyCome) {
 
         // Closed while the run goes: the run goes on without it.
         WindowOf(*frame, secondLog)->close();
-        ASSERT_TRUE(PumpUntil([&] { return LogWindowOf(b) == nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return LogWindowOf(b) == nullptr; }));
         CIPCSrvDoc* session = SessionOf(b);
         ASSERT_NE(session, nullptr);
         CSimulationResult* result = session->m_currentResult;
         ASSERT_NE(result, nullptr);
         const int32_t points = result->GetPointCount();
-        EXPECT_TRUE(PumpUntil([&] { return result->GetPointCount() > points + 100; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return result->GetPointCount() > points + 100; }));
         EXPECT_EQ(SessionOf(b), session);
         ASSERT_TRUE(StopAndWait());
     }

@@ -57,14 +57,12 @@ protected:
         if (run == nullptr || !run->isEnabled()) return false;
         run->trigger();
         CCktDoc& circuit = *widget.View().GetDocument();
-        return PumpUntil(
-            [&] {
-                CIPCSrvDoc* session = SessionOf(circuit);
-                CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
-                return result != nullptr && result->GetKind() == kAnalysisTran &&
-                       result->GetPointCount() > 20;
-            },
-            30000);
+        return PumpUntil([&] {
+            CIPCSrvDoc* session = SessionOf(circuit);
+            CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
+            return result != nullptr && result->GetKind() == kAnalysisTran &&
+                   result->GetPointCount() > 20;
+        });
     }
 
     static pid_t EnginePid() {
@@ -83,12 +81,10 @@ protected:
         if (session == nullptr || session->GetView() == nullptr) return false;
         const pid_t engine = EnginePid();
         session->GetView()->Stop();
-        return PumpUntil(
-            [&] {
-                return EngineRun.currentSession == nullptr &&
-                       workbench.App().m_pSessionView == nullptr && !Exists(engine);
-            },
-            30000);
+        return PumpUntil([&] {
+            return EngineRun.currentSession == nullptr &&
+                   workbench.App().m_pSessionView == nullptr && !Exists(engine);
+        });
     }
 
     // The project's log window, if it has one.

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Patience.h"
 #include "QtTestArgs.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
@@ -649,6 +650,12 @@ private:
     QEventLoop* m_loop = nullptr;
 };
 
+// Rests in short stretches until done holds; false when the patience ran
+// out first.
+bool RestUntil(Rest& rest, const std::function<bool()>& done) {
+    return WaitUntil(done, [&rest] { rest.For(20); });
+}
+
 TEST(Workbench, RestsWhenLeftAloneAndUpdatesOnceAfterActivity) {
     QApplication qapp(g_argc, g_argv);
     QTemporaryDir config;
@@ -686,6 +693,7 @@ TEST(Workbench, RestsWhenLeftAloneAndUpdatesOnceAfterActivity) {
         QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(target, &move);
+        EXPECT_TRUE(RestUntil(rest, [&] { return !counts.empty(); }));
         rest.For(500);
         EXPECT_EQ(counts, std::vector<long>{0});
         // The same place again is no move.
@@ -700,6 +708,8 @@ TEST(Workbench, RestsWhenLeftAloneAndUpdatesOnceAfterActivity) {
         counts.clear();
         QMetaObject::invokeMethod(
             &frame, [&frame] { frame.RunCommand(ID_VIEW_TOOLBAR); }, Qt::QueuedConnection);
+        EXPECT_TRUE(RestUntil(
+            rest, [&] { return !counts.empty() && !frame.ToolBar(FrameBar::Main)->isVisible(); }));
         rest.For(500);
         EXPECT_EQ(counts, std::vector<long>{0});
         EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->isVisible());
@@ -724,8 +734,8 @@ TEST(Workbench, StartsAndQuitsCleanlyOffscreen) {
     workbench.setProcessEnvironment(env);
     workbench.setProcessChannelMode(QProcess::ForwardedChannels);
     workbench.start(QStringLiteral(Z9_WORKBENCH_PATH), {});
-    ASSERT_TRUE(workbench.waitForStarted(30000)) << Z9_WORKBENCH_PATH;
-    ASSERT_TRUE(workbench.waitForFinished(120000)) << "the workbench did not quit";
+    ASSERT_TRUE(workbench.waitForStarted(kPatienceMs)) << Z9_WORKBENCH_PATH;
+    ASSERT_TRUE(workbench.waitForFinished(kPatienceMs)) << "the workbench did not quit";
     EXPECT_EQ(workbench.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(workbench.exitCode(), 0);
 }

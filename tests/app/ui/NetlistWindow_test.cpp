@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "Patience.h"
 #include "QtTestArgs.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/AnalysisSetupDlg.h"
@@ -86,11 +87,10 @@ protected:
         return window != nullptr ? dynamic_cast<CNetlistView*>(window->widget()) : nullptr;
     }
     void Pump(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        WaitUntil(done, [] {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        });
     }
 
     QApplication qapp;

@@ -109,7 +109,7 @@ TEST_F(OneRunRoad, EveryRunWhileAnEngineRunGoesSaysSoAndChangesNothing) {
         EXPECT_EQ(netlist.GetNetlistDocument()->GetSimIF()->GetRunList().size(), netlistRuns);
         if (EngineRun.currentSession != session) break;
         const int32_t points = going->GetPointCount();
-        EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > points + 20; }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > points + 20; }))
             << "the first run stopped at " << points;
     }
     ui.Clear();
@@ -156,8 +156,8 @@ TEST_F(OneRunRoad, ARunStartedAnywayEndsTheStoppedSessionAsStopped) {
     EXPECT_EQ(LastLine(*log), ">ABORTED 0.0000");
     EXPECT_GT(log->Text().LineCount(), size_t(lines));
 
-    EXPECT_TRUE(PumpUntil(
-        [&] { return EngineRun.currentSession == nullptr && EngineRun.running == 0; }, 30000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return EngineRun.currentSession == nullptr && EngineRun.running == 0; }));
     EXPECT_EQ(doc.GetSimIF()->m_simRunning, 0);
     PumpFor(300);
 }

@@ -250,7 +250,7 @@ TEST_F(PlacingRoads, APartChosenFromAMenuDoesNotScrollTheSheetAway) {
     // Past the right edge from the sheet, it scrolls after the part.
     SendMouse(widget->viewport(), QEvent::MouseMove,
               QPoint(widget->viewport()->width() + 20, inside.y()), Qt::NoButton);
-    PumpUntil([&] { return sheet.View().GetScrollPosition().x > scrolled.x; }, 2000);
+    PumpUntil([&] { return sheet.View().GetScrollPosition().x > scrolled.x; });
     EXPECT_GT(sheet.View().GetScrollPosition().x, scrolled.x);
     SendMouse(widget->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
     SendMouse(widget->viewport(), QEvent::MouseButtonPress, inside, Qt::LeftButton);

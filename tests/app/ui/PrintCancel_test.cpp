@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <fstream>
 
+#include "Patience.h"
 #include "app/ui/LogView.h"
 #include "app/ui/TextView.h"
 #include "digital/ui/DigitalGraphWidget.h"
@@ -52,7 +53,7 @@ void ClickCancel(QWidget& box) {
 int PdfPages(const std::string& path) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(path)});
-    if (!info.waitForFinished(60000) || info.exitCode() != 0) return -1;
+    if (!info.waitForFinished(kPatienceMs) || info.exitCode() != 0) return -1;
     int pages = -1;
     for (const QString& line : QString::fromLatin1(info.readAllStandardOutput()).split('\n'))
         if (line.startsWith(QStringLiteral("Pages:")))
@@ -64,7 +65,7 @@ int PdfPages(const std::string& path) {
                {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-f"), last,
                 QStringLiteral("-l"), last, QString::fromStdString(path)});
     draw.setStandardOutputFile(QProcess::nullDevice());
-    if (!draw.waitForFinished(60000) || draw.exitCode() != 0) return -1;
+    if (!draw.waitForFinished(kPatienceMs) || draw.exitCode() != 0) return -1;
     return pages;
 }
 
@@ -225,7 +226,7 @@ TEST_F(PrintCancel, ClosingTheLogWindowWhileItPrintsStopsThePrintout) {
     EXPECT_EQ(boxes, 1);
     EXPECT_FALSE(fs::exists(work.Path("second.pdf")));
     EXPECT_EQ(PdfPages(pdf), 2);
-    EXPECT_TRUE(PumpUntil([&] { return alive.isNull(); }, 5000)) << DescribeWindows(*frame);
+    EXPECT_TRUE(PumpUntil([&] { return alive.isNull(); })) << DescribeWindows(*frame);
     EXPECT_TRUE(Windows<CLogView>(*frame).empty());
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"Printing of " + title + " was cancelled after page 2; " +

@@ -126,12 +126,8 @@ TEST_F(PrintWithoutPrinter, TheSchematicAndItsGraphPreviewAndPrintToPdf) {
     QAction* run = hands.RunButton();
     ASSERT_TRUE(run != nullptr && run->isEnabled());
     run->trigger();
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   Windows<GraphWidget>(*frame).size() >= 2;
-        },
-        30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return EngineDone() && Windows<GraphWidget>(*frame).size() >= 2; }));
     PumpUntil([] { return false; }, 300);
     GraphWidget* graph = Windows<GraphWidget>(*frame).front();
     frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph->parentWidget()));

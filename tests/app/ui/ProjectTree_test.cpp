@@ -622,7 +622,7 @@ TEST_F(ProjectTree, ClosingAWholeProjectClosesItsTableWindows) {
     ui.Clear();
     ui.Answer(MsgAnswer::Yes);  // the entire project
     Trigger(ID_FILE_CLOSE);
-    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);
+    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); });
     Settle();
     EXPECT_TRUE(Windows<TableWidget>(*frame).empty()) << DescribeWindows(*frame);
     EXPECT_TRUE(Windows<GraphWidget>(*frame).empty()) << DescribeWindows(*frame);
@@ -715,10 +715,10 @@ TEST_F(ProjectTree, ACircuitClosedWithItsProjectIsListedOnceWhenOpenedAgain) {
     CCktDoc* doc = widget->View().GetDocument();
     frame->RefreshCommandUI();
     Trigger(ID_RUN);
-    ASSERT_TRUE(PumpUntil([&] { return doc->digitalTime >= 2000; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return doc->digitalTime >= 2000; }))
         << "the run stood at " << doc->digitalTime;
     Trigger(ID_SHOW_TRACE);
-    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); });
     ASSERT_EQ(Windows<DigitalGraphWidget>(*frame).size(), 1u) << DescribeWindows(*frame);
     const std::string trace =
         Windows<DigitalGraphWidget>(*frame).front()->View().GetGraphDoc()->GetTitle();
@@ -738,7 +738,7 @@ TEST_F(ProjectTree, ACircuitClosedWithItsProjectIsListedOnceWhenOpenedAgain) {
     ui.Clear();
     ui.Answer(MsgAnswer::Yes);  // the entire project
     Trigger(ID_FILE_CLOSE);
-    PumpUntil([&] { return Windows<DigitalGraphWidget>(*frame).empty(); }, 3000);
+    PumpUntil([&] { return Windows<DigitalGraphWidget>(*frame).empty(); });
     Settle();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                               "There are still graphs and/or text windows open for this project.  "
@@ -796,10 +796,8 @@ TEST_F(ProjectTree, ANetlistsSweepKeepsOneGraphWindowThroughEditPlots) {
     Activate(&view);
     const NewWindows<GraphWidget> fresh(*frame);
     Trigger(ID_RUN);
-    const auto idle = [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; };
-    ASSERT_TRUE(PumpUntil([&] { return idle() && fresh.Count() >= 1; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return EngineDone() && fresh.Count() >= 1; }))
         << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
-    PumpUntil([] { return false; }, 1500);
     const std::string title = "Netlist1-DC Transfer-0-Graph";
     ASSERT_EQ(fresh.Count(), 1u) << DescribeWindows(*frame);
     GraphWidget* graph = fresh.Found().front();

@@ -427,7 +427,7 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
     ASSERT_TRUE(OkDialogOf(ID_EDIT_PLOTS));
     ui.Answer(MsgAnswer::No);
     qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
-    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);
+    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); });
     ASSERT_TRUE(Windows<TableWidget>(*frame).empty()) << DescribeWindows(*frame);
 
     Activate(ac);

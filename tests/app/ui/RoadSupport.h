@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "QtTestArgs.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/AnalysisSetupDlg.h"
@@ -52,6 +53,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/Workbench.h"
 #include "app/ui/qt_services_support.h"
+#include "digital/DigitalSimResDoc.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "document/CktDoc.h"
 #include "document/ui/RegisterDocumentDialogs.h"
@@ -238,6 +240,25 @@ inline void ScreenshotWindow(QWidget& window, const std::string& name) {
         ADD_FAILURE() << "no screenshot " << file.toStdString();
 }
 
+// Events are handled until the condition holds or the patience ran out.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+    return WaitUntil(
+        done,
+        [] {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        },
+        limitMs);
+}
+
+// No engine run going and none that the program is about to start: the
+// runs of the series (and a network analysis's port runs) are all made.
+inline bool EngineDone() {
+    return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+           EngineRun.runIndex >= EngineRun.runTotal && EngineRun.network.seriesActive == 0 &&
+           EngineRun.network.pending == 0;
+}
+
 class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -258,16 +279,9 @@ protected:
         qunsetenv("Z9_DATA_DIR");
     }
 
-    // Events are handled until the condition holds or a minute has gone.
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 60000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
+    // Events are handled until the condition holds or the patience ran out.
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+        return road::PumpUntil(done, limitMs);
     }
 
     QApplication qapp{g_argc, g_argv};
@@ -278,13 +292,27 @@ protected:
     ScriptedUi ui;
 };
 
-// Events are handled for that long.
+// Events are handled for that long, and at least once however busy the
+// machine.
 inline void PumpFor(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    do {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
-    }
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// Whether a circuit of the main window runs a command file (or a test
+// vector file) or a Go still.
+inline bool RunsCommands(CMainFrame& frame) {
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (auto* widget = dynamic_cast<CktViewWidget*>(window->widget())) {
+            CCktDoc* doc = widget->View().GetDocument();
+            CDigitalSimResDoc* results = doc->GetDigitalResults();
+            if (doc->HasSlicedGo() || (results != nullptr && results->IsRunningCommands()))
+                return true;
+        }
+    return false;
 }
 
 // A digital run as a user makes it in that main window: Digital Simulation
@@ -299,7 +327,11 @@ inline bool RunDigital(CMainFrame& frame, ScriptedUi& ui, const std::string& com
     }
     ui.AnswerFile(commandFile);
     run->trigger();
-    PumpFor(200);
+    // A Go of the file runs on in slices; the rest of the file after it.
+    if (!PumpUntil([&] { return !RunsCommands(frame); })) {
+        ADD_FAILURE() << "the command file still runs";
+        return false;
+    }
     frame.RefreshCommandUI();
     QAction* show = CommandAction(frame, ID_SHOW_TRACE);
     if (show == nullptr || !show->isEnabled()) {
@@ -370,7 +402,7 @@ protected:
     void CloseEverything() {
         for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
         frame->MdiArea()->closeAllSubWindows();
-        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
+        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); });
         PumpUntil([] { return false; }, 200);
         ui.Clear();
     }
@@ -658,20 +690,14 @@ bool WorkbenchRoad::Run(UserHands& hands, size_t windows, std::vector<W*>* opene
     if (run == nullptr || !run->isEnabled()) return false;
     const NewWindows<W> fresh(*frame);
     run->trigger();
-    const auto idle = [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; };
-    bool done = PumpUntil([&] { return idle() && fresh.Count() >= windows; }, 30000);
     // The session's last posted calls end before the windows go; they may
-    // start the next run of the circuit's analyses (when the engine's exit is
-    // seen, which a busy machine delays), so the engine must stay idle a
-    // while before the road goes on.
-    auto quietSince = std::chrono::steady_clock::now();
-    done = done && PumpUntil(
-                       [&] {
-                           const auto now = std::chrono::steady_clock::now();
-                           if (!idle()) quietSince = now;
-                           return now - quietSince > std::chrono::milliseconds(1500);
-                       },
-                       60000);
+    // start the next run of the circuit's analyses, so the road goes on once
+    // no run is going and the program has none left to start.
+    const bool done = PumpUntil([&] { return EngineDone() && fresh.Count() >= windows; });
+    // The closed session goes in a call posted at its close.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     if (opened != nullptr) *opened = fresh.Found();
     return done;
 }

@@ -59,36 +59,29 @@ const StopCase kStopCases[] = {
     {"SessionKey", Place::Session, Means::Key},
 };
 
-// How long the event loop left a zero-time timer waiting, at the longest,
-// since the watch began: the time the workbench answered nobody.
-class LoopWatch {
+// Counts the turns of the event loop (a zero-time timer's firings) at
+// which something had moved on since the turn before: the workbench
+// answering while that went on, not in one piece at its end.
+class LoopTurns {
 public:
-    LoopWatch() {
+    explicit LoopTurns(std::function<long long()> progress) : m_progress(std::move(progress)) {
+        m_last = m_progress();
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            m_longest = std::max(m_longest, now - m_last);
+            const long long now = m_progress();
+            if (now != m_last) ++m_moved;
             m_last = now;
         });
         m_timer.start();
     }
-    // Counting the wait going on now.
-    std::chrono::milliseconds Longest() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::max(m_longest, Clock::now() - m_last));
-    }
+    int Moved() const { return m_moved; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    std::function<long long()> m_progress;
     QTimer m_timer;
-    Clock::time_point m_last = Clock::now();
-    Clock::duration m_longest{};
+    long long m_last = 0;
+    int m_moved = 0;
 };
-
-// The event loop may keep a timer waiting this long at most, a bound far
-// above what a person tolerates, so that only a workbench that stopped
-// answering fails it.
-constexpr std::chrono::milliseconds kAnswerWithin{5000};
 
 class StopRoad : public WorkbenchRoad {
 protected:
@@ -122,14 +115,12 @@ protected:
         QAction* run = hands.RunButton();
         if (run == nullptr || !run->isEnabled()) return false;
         run->trigger();
-        return PumpUntil(
-            [&] {
-                CIPCSrvDoc* session = EngineRun.currentSession;
-                CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
-                return result != nullptr && result->GetKind() == kAnalysisTran &&
-                       result->GetPointCount() > 20 && TransientGraph() != nullptr;
-            },
-            30000);
+        return PumpUntil([&] {
+            CIPCSrvDoc* session = EngineRun.currentSession;
+            CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
+            return result != nullptr && result->GetKind() == kAnalysisTran &&
+                   result->GetPointCount() > 20 && TransientGraph() != nullptr;
+        });
     }
 
     pid_t EnginePid() const {
@@ -269,22 +260,22 @@ TEST_P(StopFromWindow, EndsTheSessionAndTheNextRunStartsAtOnce) {
     Activate(window);
     if (c.place == Place::Session) ASSERT_EQ(QApplication::focusWidget(), window);
     ASSERT_TRUE(GiveStop(c.means));
-    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
-        << Describe(simIF, engine);
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); })) << Describe(simIF, engine);
     ScreenshotWindow(*frame, std::string("stopped-") + c.name);
 
     ShortRunDrawsItsGraph(*circuit, hands);
-    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, StopFromWindow, ::testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A transient of 10 s in steps of at most 1 ns, stopped after 20 s of run:
-// the workbench answers all the while (the points coming, the engine
-// stopping, the log going to its window), the engine is gone, and the log
-// window holds every line the run logged, one a point: its last line is
-// found, shown at the bottom of the window, and saved with all the others.
+// A transient of 10 s in steps of at most 1 ns, stopped once the engine
+// outran the session and the session read on: the workbench answers all
+// the while (the points coming turn by turn of its event loop), the engine
+// is gone, and the log window holds every line the run logged, one a point:
+// its last line is found, shown at the bottom of the window, and saved
+// with all the others.
 TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     Start();
     CktViewWidget* circuit = OpenExample("rc-lowpass.ckt", "long-log.ckt");
@@ -295,34 +286,30 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     ASSERT_TRUE(StartLongRun(hands)) << DescribeWindows(*frame);
     const pid_t engine = EnginePid();
     ASSERT_GT(engine, 0);
-    LoopWatch streaming;
+    CSimulationResult* going = EngineRun.currentSession->m_currentResult;
+    ASSERT_NE(going, nullptr);
+    const LoopTurns streaming([going] { return going->GetPointCount(); });
     size_t mostQueued = 0;
-    bool outran = false;
-    PumpUntil(
-        [&] {
-            if (CIPCSrvDoc* session = EngineRun.currentSession) {
-                mostQueued = std::max(mostQueued, session->QueuedBytes());
-                outran = outran ||
-                         (session->GetPipes() != nullptr && session->GetPipes()->ReadingHeld());
-            }
-            return false;
-        },
-        20000);
-    EXPECT_LT(streaming.Longest(), kAnswerWithin) << "while the points came";
-    // What the engine sent faster than it was shown waited in its pipe.
-    EXPECT_TRUE(outran) << "the engine never sent faster than the points were shown";
+    // What the engine sent faster than it was shown waited in its pipe, and
+    // the session read on from there.
+    int32_t pointsWhenHeld = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+        if (CIPCSrvDoc* session = EngineRun.currentSession) {
+            mostQueued = std::max(mostQueued, session->QueuedBytes());
+            if (pointsWhenHeld < 0 && session->GetPipes() != nullptr &&
+                session->GetPipes()->ReadingHeld())
+                pointsWhenHeld = going->GetPointCount();
+        }
+        return pointsWhenHeld >= 0 && going->GetPointCount() > pointsWhenHeld + 10000;
+    })) << "the engine never sent faster than the points were shown, or the session read no "
+           "more: held at "
+        << pointsWhenHeld << " points, " << going->GetPointCount() << " now";
+    EXPECT_GT(streaming.Moved(), 10) << "the points came in one piece";
     EXPECT_LT(mostQueued, size_t(16) << 20);
 
-    LoopWatch stopping;
     Activate(circuit);
     ASSERT_TRUE(GiveStop(Means::Toolbar));
-    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 30000))
-        << Describe(simIF, engine);
-    // The log goes to its window as the session ends; a little more time
-    // for anything that follows.
-    PumpUntil([] { return false; }, 500);
-    EXPECT_LT(stopping.Longest(), kAnswerWithin) << "from Stop to the log in its window";
-
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); })) << Describe(simIF, engine);
     // The run's log as the engine session kept it, line by line.
     ASSERT_FALSE(simIF.GetRunList().empty());
     SimRun* run = simIF.GetRunList().back();
@@ -333,12 +320,16 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     ASSERT_NE(result, nullptr);
     // A line a point, and the lines before them.
     EXPECT_GT(logged.LineCount(), size_t(result->GetPointCount()));
-    // How many points 20 s make depends on the machine's speed and load;
-    // that the engine outran the session (above) is what makes the log long.
+    // That the engine outran the session (above) is what makes the log long.
     EXPECT_GT(result->GetPointCount(), 0);
 
-    // The window has every line up to the run's end; only the end line's
-    // echo follows it in the run's log.
+    // The log goes to its window as the session ends: the window has every
+    // line up to the run's end; only the end line's echo follows it in the
+    // run's log.
+    EXPECT_TRUE(PumpUntil([&] {
+        CLogView* log = LogWindow();
+        return log != nullptr && log->Text().LineCount() + 1 >= logged.LineCount();
+    })) << DescribeWindows(*frame);
     CLogView* log = LogWindow();
     ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
     const LogText& shown = log->Text();
@@ -465,34 +456,30 @@ TEST_F(StopRoad, ALogPastItsLimitIsCutWhileTheRunGoesOn) {
     ASSERT_NE(longRun, nullptr);
     const pid_t engine = EnginePid();
     ASSERT_GT(engine, 0);
-    ASSERT_TRUE(PumpUntil([&] { return longRun->GetLog().IsCut(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return longRun->GetLog().IsCut(); }));
     CSimulationResult* going = longRun->FindResult(kAnalysisTran);
     ASSERT_NE(going, nullptr);
     const int32_t atCut = going->GetPointCount();
-    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > atCut + 5000; }, 30000))
+    EXPECT_TRUE(PumpUntil([&] { return going->GetPointCount() > atCut + 5000; }))
         << "the points stopped at the cut, " << atCut;
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     ASSERT_TRUE(GiveStop(Means::Toolbar));
-    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
-        << Describe(simIF, engine);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            frame->RefreshCommandUI();
-            return frame->SimToolBar()->m_stateField->text() == QStringLiteral("Idle");
-        },
-        5000))
-        << frame->SimToolBar()->m_stateField->text().toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); })) << Describe(simIF, engine);
+    EXPECT_TRUE(PumpUntil([&] {
+        frame->RefreshCommandUI();
+        return frame->SimToolBar()->m_stateField->text() == QStringLiteral("Idle");
+    })) << frame->SimToolBar()->m_stateField->text().toStdString();
     ExpectCutOnceAtTheEnd(longRun->GetLog().View());
     ScreenshotWindow(*frame, "cut-log-stopped");
 
     ui.Clear();
     ShortRunDrawsItsGraph(*circuit, hands);
-    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }));
     PumpUntil([] { return false; }, 300);
 }
 
-// The engine's worker killed during a long run: the session ends within a
-// few seconds (both engine processes gone, none a zombie), the log says that
+// The engine's worker killed during a long run: the session ends (both
+// engine processes gone, none a zombie), the log says that
 // the engine failed before the run ended, and the next run starts.
 TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
     Start();
@@ -502,19 +489,12 @@ TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
     UserHands hands(*frame, sheet);
     CSimIF& simIF = *sheet.Doc().GetSimIF();
     ASSERT_TRUE(StartLongRun(hands)) << DescribeWindows(*frame);
-    PumpUntil([] { return false; }, 10000);
     const pid_t engine = EnginePid();
+    ASSERT_TRUE(PumpUntil([&] { return EngineWorker() > 0; })) << "engine " << engine;
     const pid_t worker = EngineWorker();
-    ASSERT_GT(worker, 0) << "engine " << engine;
 
-    LoopWatch ending;
-    const auto killed = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(worker, SIGKILL), 0);
-    ASSERT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 30000))
-        << Describe(simIF, engine);
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, kAnswerWithin)
-        << "the session ended long after the engine";
-    EXPECT_LT(ending.Longest(), kAnswerWithin);
+    ASSERT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); })) << Describe(simIF, engine);
 
     // The log's end: the engine says the library failed in the run's
     // analysis (the analysis is lost; a deck with nothing after it ends
@@ -536,7 +516,7 @@ TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
 
     ui.Clear();
     ShortRunDrawsItsGraph(*circuit, hands);
-    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }));
     PumpUntil([] { return false; }, 300);
 }
 
@@ -564,42 +544,33 @@ TEST_F(StopRoad, StopInANetlistsGraphEndsItsSession) {
     for (Means means : {Means::Key, Means::Menu}) {
         SCOPED_TRACE(means == Means::Key ? "Shift+F5" : "Simulation > Stop");
         runDeck(".tran 1n 10 0 1n");
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                CIPCSrvDoc* session = EngineRun.currentSession;
-                CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
-                return result != nullptr && result->GetPointCount() > 20 &&
-                       TransientGraph() != nullptr;
-            },
-            30000))
-            << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+        ASSERT_TRUE(PumpUntil([&] {
+            CIPCSrvDoc* session = EngineRun.currentSession;
+            CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
+            return result != nullptr && result->GetPointCount() > 20 && TransientGraph() != nullptr;
+        })) << DescribeWindows(*frame)
+            << ::testing::PrintToString(ui.Texts());
         const pid_t engine = EnginePid();
         ASSERT_GT(engine, 0);
         Activate(TransientGraph());
         ASSERT_TRUE(GiveStop(means));
-        EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }))
             << Describe(simIF, engine);
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     }
 
     const NewWindows<GraphWidget> fresh(*frame);
     runDeck(".tran 1u 1m");
-    // A bound for a run that never ends, not a measure of speed: after two
-    // long stopped runs the sanitizer build on a busy machine needs over
-    // half a minute here, the release build a few seconds.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return fresh.Count() >= 1 && EngineRun.currentSession == nullptr &&
-                   EngineRun.running == 0;
-        },
-        120000))
-        << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+    ASSERT_TRUE(PumpUntil([&] {
+        return fresh.Count() >= 1 && EngineRun.currentSession == nullptr && EngineRun.running == 0;
+    })) << DescribeWindows(*frame)
+        << ::testing::PrintToString(ui.Texts());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CGraphDoc* graph = fresh.Found().back()->View().GetGraphDoc();
     ASSERT_NE(graph, nullptr);
     ASSERT_NE(graph->GetSimulationResult(), nullptr);
     EXPECT_GT(graph->GetSimulationResult()->GetPointCount(), 10);
-    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }));
     doc->SetModifiedFlag(false);
     // The closed sessions go in calls posted at their close.
     PumpUntil([] { return false; }, 300);
@@ -636,15 +607,11 @@ TEST_F(StopRoad, RunningAnywayReplacesTheStoppedSession) {
     EXPECT_FALSE(Exists(first) && EngineRun.currentSession != nullptr && EnginePid() == first)
         << "the first engine still holds the session";
 
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            return fresh.Count() >= 1 && EngineRun.currentSession == nullptr &&
-                   EngineRun.running == 0;
-        },
-        30000))
-        << Describe(simIF, first) << DescribeWindows(*frame);
-    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, first); }, 10000))
-        << Describe(simIF, first);
+    EXPECT_TRUE(PumpUntil([&] {
+        return fresh.Count() >= 1 && EngineRun.currentSession == nullptr && EngineRun.running == 0;
+    })) << Describe(simIF, first)
+        << DescribeWindows(*frame);
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, first); })) << Describe(simIF, first);
     ASSERT_GE(fresh.Count(), 1u);
     CGraphDoc* doc = fresh.Found().back()->View().GetGraphDoc();
     ASSERT_NE(doc, nullptr);

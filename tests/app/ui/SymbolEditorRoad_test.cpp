@@ -183,7 +183,7 @@ TEST_F(SymbolEditorRoad, TheEditorOpensOnTheResistorAndClosesBackToTheCircuit) {
 
     // Closed without a change: no step, and the circuit's bars come back.
     editorWindow->close();
-    PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000);
+    PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); });
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(Doc().GetUndoList().size(), steps);
     QMdiSubWindow* active = frame->MdiArea()->activeSubWindow();
@@ -223,7 +223,7 @@ TEST_F(SymbolEditorRoad, AStoredSymbolThatGrewLeftKeepsThePartsPins) {
     EXPECT_NE(r1->GetPosition(), position) << "the part moved to keep its pins";
 
     WindowOf(editor)->close();
-    PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000);
+    PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); });
     circuit->View().OnCommand(ID_EDIT_UNDO);
     r1 = Part("R1");
     ASSERT_NE(r1, nullptr);
@@ -249,7 +249,7 @@ TEST_F(SymbolEditorRoad, TheBarsRepairPutsTheEditorsBarsBack) {
     EXPECT_TRUE(editor->View().OnUpdateCommand(state));
     EXPECT_TRUE(state.IsEnabled());
     EXPECT_TRUE(editor->RunCommand(40184));
-    PumpUntil([&] { return !main->isVisibleTo(frame); }, 2000);
+    PumpUntil([&] { return !main->isVisibleTo(frame); });
     EXPECT_FALSE(main->isVisibleTo(frame));
     EXPECT_FALSE(frame->TabViewBar()->isVisibleTo(frame));
     EXPECT_TRUE(bar->isVisibleTo(frame));
@@ -290,7 +290,7 @@ protected:
         sheet.Click(middle);
         ui.AnswerMenu(ID_EDIT_SYMBOL);
         sheet.Click(middle, Qt::RightButton);
-        PumpUntil([&] { return !Windows<SymedWidget>(*frame).empty(); }, 2000);
+        PumpUntil([&] { return !Windows<SymedWidget>(*frame).empty(); });
         PumpUntil([] { return false; }, 200);
         const auto editors = Windows<SymedWidget>(*frame);
         return editors.empty() ? nullptr : editors.front();
@@ -322,7 +322,7 @@ protected:
             action->trigger();
             ran = true;
         });
-        PumpUntil([&] { return ran; }, 2000);
+        PumpUntil([&] { return ran; });
         PumpUntil([] { return false; }, 100);
     }
 
@@ -348,7 +348,7 @@ TEST_F(LowPassSymbolRoad, AStoredSymbolLeavesR1OnItsWiresAndTheRunRight) {
     EXPECT_FALSE(editor->View().GetDoc()->IsModified());
     ScreenshotWindow(*frame, "lowpass-symbol-stored");
     Menu(CSymedDoc::kCloseId);  // File > Close
-    EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000))
+    EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }))
         << "File > Close leaves the editor open";
     PumpUntil([] { return false; }, 200);
     ASSERT_TRUE(frame->isVisible());
@@ -395,7 +395,7 @@ TEST_F(LowPassSymbolRoad, FileCloseClosesTheEditor) {
         } else {
             QTimer::singleShot(0, [editor] { editor->RunCommand(CSymedDoc::kCloseId); });
         }
-        EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }));
         PumpUntil([] { return false; }, 200);
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(Doc().GetUndoList().size(), steps + (c.change == kNone ? 0 : 1));
@@ -420,7 +420,7 @@ TEST_F(LowPassSymbolRoad, TheSymbolStyleFollowsTheActiveCircuit) {
         for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
             if (window->widget() == widget) frame->MdiArea()->setActiveSubWindow(window);
         widget->setFocus(Qt::MouseFocusReason);
-        PumpUntil([&] { return widget->hasFocus(); }, 2000);
+        PumpUntil([&] { return widget->hasFocus(); });
         EXPECT_TRUE(widget->hasFocus());
     };
     const auto place = [&](CktViewWidget* widget) -> std::string {

@@ -15,7 +15,7 @@ protected:
         QAction* tableView = CommandAction(*frame, ID_TABLE_VIEW);
         if (tableView == nullptr || !tableView->isEnabled()) return nullptr;
         tableView->trigger();
-        PumpUntil([&] { return tables.Count() >= 1; }, 3000);
+        PumpUntil([&] { return tables.Count() >= 1; });
         PumpUntil([] { return false; }, 200);
         return tables.Count() == 1 ? tables.Found()[0] : nullptr;
     }

@@ -34,7 +34,7 @@ protected:
     // when none opened.
     DigitalGraphWidget* ShowTrace() {
         Trigger(ID_SHOW_TRACE);
-        PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+        PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); });
         PumpUntil([] { return false; }, 200);
         const auto windows = Windows<DigitalGraphWidget>(*frame);
         if (windows.empty()) ADD_FAILURE() << "no timing diagram " << DescribeWindows(*frame);
@@ -74,7 +74,7 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
     // Go Fast until 24 us have run, then Stop.
     constexpr int64_t kRun = 240000;
     Trigger(ID_GO_FAST);
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= kRun; }, 240000))
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= kRun; }))
         << "the run stood at " << doc.digitalTime;
     Trigger(ID_STOP_40196);
     PumpUntil([] { return false; }, 100);
@@ -165,7 +165,7 @@ TEST_F(DigitalRunRoad, UnknownOutputsAreDrawnInTheUnknownColour) {
     input->DrivePinsFromValue(-1);
     sheet->View().SpreadPortValue(in);
     Trigger(ID_GO_FAST);
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }))
         << "the run stood at " << doc.digitalTime;
     Trigger(ID_STOP_40196);
     sheet->View().InvalidateAll();
@@ -258,7 +258,7 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
     Trigger(ID_GO_FAST);
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }))
         << "the run stood at " << doc.digitalTime;
     Trigger(ID_STOP_40196);
     PumpUntil([] { return false; }, 100);
@@ -297,7 +297,7 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
     PumpUntil([] { return false; }, 100);
     Trigger(ID_GO_FAST);
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 60000; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 60000; }));
     Trigger(ID_STOP_40196);
     PumpUntil([] { return false; }, 200);
     EXPECT_GT(graph->m_traceEndTime, 50000);
@@ -328,7 +328,7 @@ TEST_F(DigitalRunRoad, ShowTraceAfterAResetShowsTheNewRunsRange) {
     CCktDoc& doc = *sheet->View().GetDocument();
     QApplication::processEvents();
     Trigger(ID_GO_FAST);
-    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 200000; }, 240000));
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 200000; }));
     Trigger(ID_STOP_40196);
     DigitalGraphWidget* timing = ShowTrace();
     ASSERT_NE(timing, nullptr);

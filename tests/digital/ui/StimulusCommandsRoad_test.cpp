@@ -118,7 +118,7 @@ TEST_F(StimulusCommandsRoad, TheTimingWindowsStimulusCommandsActOnTheCircuit) {
         EXPECT_EQ(Choose(ID_DO_COMMAND_FILE, commands).filter,
                   "command file (*.txt)|*.txt|All Files (*.*)|*.*||");
         // The run may go on in slices after the command returns.
-        EXPECT_TRUE(PumpUntil([&] { return circuit->digitalTime == referenceEnd; }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return circuit->digitalTime == referenceEnd; }))
             << circuit->digitalTime;
         PumpFor(100);
         EXPECT_EQ(results->BuildTraceTable(), reference);
@@ -129,8 +129,7 @@ TEST_F(StimulusCommandsRoad, TheTimingWindowsStimulusCommandsActOnTheCircuit) {
     const FileChooserRequest asked = Choose(ID_PROCESS_TEST_VECTOR_FILE, vectors);
     EXPECT_EQ(asked.filter, "test vector file (*.txt)|*.txt|All Files (*.*)|*.*||");
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    EXPECT_TRUE(PumpUntil([&] { return circuit->digitalTime >= 1200; }, 20000))
-        << circuit->digitalTime;
+    EXPECT_TRUE(PumpUntil([&] { return circuit->digitalTime >= 1200; })) << circuit->digitalTime;
     PumpFor(200);
     // The vectors' run is the reference's as far as the vectors go.
     const std::string replayed = results->BuildTraceTable();

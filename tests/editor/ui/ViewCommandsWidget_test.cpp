@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "FormScreenshot.h"
+#include "Patience.h"
 #include "PdfText.h"
 #include "QtTestArgs.h"
 #include "app/Settings.h"
@@ -124,7 +125,7 @@ TEST_F(ViewWindowTest, RightClicksOpenTheMenuOfWhatIsUnderTheMouse) {
 int PdfPages(const QString& path) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(20000)) return -1;
+    if (!info.waitForFinished(kPatienceMs)) return -1;
     for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
         if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
     return -1;

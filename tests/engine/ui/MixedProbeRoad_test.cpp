@@ -382,14 +382,10 @@ TEST_F(MixedProbeRoad, ARunEndedMidwayEndsItsTracesWhereItEnded) {
             CDigitalSimResDoc* results = doc.GetMixedResults();
             return results != nullptr ? results->FindSignal("DP1") : nullptr;
         };
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const TDigitalSignal* t = probeTrace();
-                return t != nullptr && LevelChanges(ChangesOf(*t)).size() >= 4 &&
-                       timing.Count() == 1;
-            },
-            60000))
-            << DescribeWindows(*frame);
+        ASSERT_TRUE(PumpUntil([&] {
+            const TDigitalSignal* t = probeTrace();
+            return t != nullptr && LevelChanges(ChangesOf(*t)).size() >= 4 && timing.Count() == 1;
+        })) << DescribeWindows(*frame);
         DigitalGraphWidget* window = timing.Found().front();
         if (ending == Ending::Stop) {
             ASSERT_TRUE(CommandIn(window, ID_STOP_40247));
@@ -399,7 +395,7 @@ TEST_F(MixedProbeRoad, ARunEndedMidwayEndsItsTracesWhereItEnded) {
             ASSERT_EQ(::kill(session->GetPipes()->GetProcess().GetPid(), SIGKILL), 0);
         }
         ASSERT_TRUE(PumpUntil(
-            [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
+            [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }));
         PumpFor(300);
         TDigitalSignal* trace = probeTrace();
         ASSERT_NE(trace, nullptr);

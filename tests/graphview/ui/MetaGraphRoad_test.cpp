@@ -258,7 +258,7 @@ public:
         // Its plots and settings are not kept in a file.
         ui.Answer(MsgAnswer::No);
         dynamic_cast<QMdiSubWindow*>(graph->parentWidget())->close();
-        EXPECT_TRUE(PumpUntil([&] { return window.isNull() && !results->HasGraph(doc); }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return window.isNull() && !results->HasGraph(doc); }))
             << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
     }
 };

@@ -86,7 +86,7 @@ public:
         // graphs.
         const NewWindows<GraphWidget> fresh(*frame);
         if (!Run(hands, 1)) return false;
-        return PumpUntil([&] { return fresh.Count() >= 4; }, 30000);
+        return PumpUntil([&] { return fresh.Count() >= 4; });
     }
 };
 

@@ -39,12 +39,7 @@ public:
         }
         const NewWindows<GraphWidget> fresh(*frame);
         run->trigger();
-        const bool done = PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       fresh.Count() >= graphs;
-            },
-            30000);
+        const bool done = PumpUntil([&] { return EngineDone() && fresh.Count() >= graphs; });
         PumpUntil([] { return false; }, 300);
         if (!done) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);

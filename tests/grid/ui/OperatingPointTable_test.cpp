@@ -94,9 +94,8 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
 
     // Minimized by the user, it comes back from the results item of the tree.
     window->showMinimized();
-    // The area hands the activation on to another window; that settles
-    // before the user reaches for the tree.
-    PumpUntil([&] { return frame->MdiArea()->activeSubWindow() != window; }, 2000);
+    // The area may hand the activation on to another window; that settles
+    // with the events before the user reaches for the tree.
     PumpUntil([] { return false; }, 100);
     auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
     ASSERT_NE(tree, nullptr);
@@ -116,7 +115,7 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
     QApplication::processEvents();
     const QPoint at = tree->visualItemRect(item).center();
     DoubleClick(tree->viewport(), at);
-    PumpUntil([&] { return frame->MdiArea()->activeSubWindow() == window; }, 3000);
+    PumpUntil([&] { return frame->MdiArea()->activeSubWindow() == window; });
     PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(window->isMinimized());
     QMdiSubWindow* active = frame->MdiArea()->activeSubWindow();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "QtTestArgs.h"
 #include "platform/Idle.h"
 #include "platform/Process.h"
@@ -29,8 +30,8 @@ struct Target : TimerTarget {
     std::function<void(unsigned)> onTick;
 };
 
-// Runs the event loop until `done` holds or a generous limit passes.
-bool RunUntil(const std::function<bool()>& done, int limitMs = 20000) {
+// Runs the event loop until `done` holds or the patience ran out.
+bool RunUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
     QEventLoop loop;
     QTimer check, limit;
     QObject::connect(&check, &QTimer::timeout, [&] {
@@ -88,7 +89,7 @@ TEST(QtIdle, PassesRunWhenTheLoopIsIdleAndStopWhenSatisfied) {
         if (count == 2) loop.quit();
         return count < 2;
     });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_GE(counts.size(), 3u);
     EXPECT_EQ((std::vector<long>(counts.end() - 3, counts.end())), (std::vector<long>{0, 1, 2}));
@@ -142,5 +143,5 @@ TEST(QtPipeWatch, CallsAgainWhileDataRemainsAndLetsOtherEventsThrough) {
     EXPECT_GE(reads, static_cast<int>(expected.size() / 1000));
     EXPECT_GT(ticksBetween, reads / 2) << "the reads held the event loop";
     child.Kill(SIGKILL);
-    child.Wait(20000);
+    child.Wait(kPatienceMs);
 }
