@@ -1,17 +1,19 @@
-// F5 again in a circuit whose last run was long: from the Run command to
-// the engine started (its first point received, as the toolbar's count
-// shows it; the process's start alone beside it, *_spawn_ms), after a transient of 20 million
-// points in the same circuit (its results, its graph and its log, shown in the log window), against
-// the same Run in a fresh copy of the circuit. Goal: again_ms within 1.2 times fresh_ms (ratio).
-// Beside it, the longest time the window did not answer from the Run command until two seconds
-// after the engine started (longest_stall_ms): the earlier run's memory must not be let go of in
-// one piece on the window's thread either.
+// F5 again in a circuit whose last run was long, against F5 in a fresh
+// copy of it: from the Run command to the engine started (its first point
+// received, as the toolbar's count shows it; the process started alone
+// beside it, *_spawn_ms), after a transient of 20 million points in the
+// same circuit (its results, its graph, its log shown in the log window).
+// Goal: again_ms within 1.2 times fresh_ms (ratio). Beside it, the longest
+// the window did not answer, from the Run command until two seconds after
+// the engine started (longest_stall_ms): the earlier run's memory must not
+// be let go of in one piece on the window's thread either. Medians of three
+// rounds; each round's fresh copy runs first, with the engine warm.
 //
-// The earlier run is real up to a few hundred thousand points and then
-// grown to 20 million as the session grows it (its log by copies of its own
-// rows, its vectors value by value), since 20 million real points take
-// minutes. Z9_RUN_AGAIN_REAL=1 runs the engine until the 20 million points
-// are real:
+// The earlier run is real up to 300 thousand points and then grown to 20
+// million as the session grows it (its log by copies of its own rows, its
+// vectors value by value), since 20 million real points take minutes.
+// Z9_RUN_AGAIN_REAL=1 runs the engine until the points are real, and
+// Z9_RUN_AGAIN_POINTS sets their number:
 //   taskset -c 4-7 z9uibench --benchmark_filter='RunAgain'
 //   Z9_RUN_AGAIN_REAL=1 taskset -c 4-7 z9uibench --benchmark_filter='RunAgain'
 #include <benchmark/benchmark.h>
@@ -51,6 +53,12 @@ int32_t EarlierPoints() {
     const char* text = std::getenv("Z9_RUN_AGAIN_POINTS");
     const long points = text != nullptr ? std::atol(text) : 0;
     return points >= 1000 ? int32_t(points) : 20000000;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -176,6 +184,9 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
     const bool real = RealEarlierRun();
     const int32_t earlierPoints = EarlierPoints();
     const int32_t realPoints = real ? earlierPoints : std::min(earlierPoints, 300000);
+    std::vector<double> freshMs, againMs, freshSpawn, againSpawn, ratios, stalls, freshStalls;
+    double points = 0, logMB = 0;
+    int copies = 0;
 
     for (auto _ : state) {
         Activate(frame, longSheet);
@@ -196,7 +207,8 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
         }
         // The first Run of a fresh copy, the engine warm, before the earlier
         // run is grown: what a Run costs without a long run to let go of.
-        CktViewWidget* fresh = open.OpenCopy("rc-lowpass.ckt", "fresh.ckt");
+        CktViewWidget* fresh =
+            open.OpenCopy("rc-lowpass.ckt", "fresh" + std::to_string(++copies) + ".ckt");
         if (fresh == nullptr ||
             !SetTransient(open.Ui(), *fresh, QStringLiteral("10"), QStringLiteral("1n"))) {
             state.SkipWithError("the fresh circuit did not open");
@@ -224,8 +236,8 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
             return;
         }
         if (!real) logWindow->ShowLog(earlier->GetLog());
-        const double logMB = earlier->GetLog().View().size() / 1e6;
-        const double points = earlier->FindResult(kAnalysisTran)->GetPointCount();
+        logMB = earlier->GetLog().View().size() / 1e6;
+        points = earlier->FindResult(kAnalysisTran)->GetPointCount();
         Pump(1000);
 
         Activate(frame, longSheet);
@@ -235,18 +247,26 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(again.ms / 1000);
-        state.counters["fresh_ms"] = first.ms;
-        state.counters["again_ms"] = again.ms;
-        state.counters["fresh_spawn_ms"] = first.spawnMs;
-        state.counters["again_spawn_ms"] = again.spawnMs;
-        state.counters["ratio"] = again.ms / first.ms;
-        state.counters["longest_stall_ms"] = again.longestStall;
-        state.counters["fresh_stall_ms"] = first.longestStall;
-        state.counters["earlier_points"] = points;
-        state.counters["earlier_log_MB"] = logMB;
-        state.counters["real_points"] = real ? points : realPoints;
+        freshMs.push_back(first.ms);
+        againMs.push_back(again.ms);
+        freshSpawn.push_back(first.spawnMs);
+        againSpawn.push_back(again.spawnMs);
+        ratios.push_back(again.ms / first.ms);
+        stalls.push_back(again.longestStall);
+        freshStalls.push_back(first.longestStall);
     }
+    // Medians of the iterations: a busy machine gives the odd slow start.
+    state.counters["fresh_ms"] = Median(freshMs);
+    state.counters["again_ms"] = Median(againMs);
+    state.counters["fresh_spawn_ms"] = Median(freshSpawn);
+    state.counters["again_spawn_ms"] = Median(againSpawn);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["longest_stall_ms"] = Median(stalls);
+    state.counters["fresh_stall_ms"] = Median(freshStalls);
+    state.counters["earlier_points"] = points;
+    state.counters["earlier_log_MB"] = logMB;
+    state.counters["real_points"] = real ? points : realPoints;
 }
-BENCHMARK(BM_RunAgainAfterALongRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RunAgainAfterALongRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

@@ -20,8 +20,8 @@ void ReleaseBlock(void* block, size_t bytes);
 size_t BytesAwaitingRelease();
 
 // Blocks of this size and more go in pieces, each tick giving back this
-// much of their pages...
-inline constexpr size_t kReleasedInPieces = size_t(32) << 20;
-// ...every this many milliseconds: a gigabyte in under a second, the
-// window's thread busy a fraction of each period.
-inline constexpr unsigned kReleasePeriodMs = 20;
+// much of their pages (a few milliseconds' work)...
+inline constexpr size_t kReleasedInPieces = size_t(8) << 20;
+// ...every this many milliseconds: the window's thread gives a fraction of
+// its time to it, a gigabyte taking a few seconds.
+inline constexpr unsigned kReleasePeriodMs = 15;

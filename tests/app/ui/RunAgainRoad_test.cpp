@@ -32,9 +32,9 @@ protected:
     }
 };
 
-// More than a piece of what is given back at a time: the log's buffer goes
-// in pieces.
-constexpr size_t kLongLog = kReleasedInPieces + (size_t(4) << 20);
+// A long log, given back in pieces.
+constexpr size_t kLongLog = size_t(36) << 20;
+static_assert(kLongLog > 2 * kReleasedInPieces);
 
 TEST_F(RunAgainRoad, TheNewRunTakesTheLogWindowOverAndTheEarlierRunsMemoryGoes) {
     Start();
