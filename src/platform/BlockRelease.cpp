@@ -35,7 +35,14 @@ public:
     void Add(void* start, size_t bytes) {
         m_blocks.push_back({start, bytes, reinterpret_cast<uintptr_t>(start)});
         m_waiting += bytes;
-        // The service may have changed since the last block (a test's own).
+        KeepGoing();
+    }
+
+    // The timer runs while blocks wait. The service that ran it may have
+    // gone since (a window's test ends with its own): the one installed
+    // now takes over.
+    void KeepGoing() {
+        if (m_blocks.empty()) return;
         Timers& timers = Timers::Get();
         if (!timers.IsRunning(*this, kTimer)) timers.SetTimer(*this, kTimer, kReleasePeriodMs);
     }
@@ -87,6 +94,7 @@ void ReleaseBlock(void* block, size_t bytes) {
     if (block == nullptr) return;
     if (bytes < kReleasedInPieces) {
         std::free(block);
+        Pending().KeepGoing();
         return;
     }
     Pending().Add(block, bytes);

@@ -65,4 +65,22 @@ TEST(BlockRelease, ALargeBlockGoesInPiecesOnATimer) {
     EXPECT_EQ(BytesAwaitingRelease(), 0u);
 }
 
+// Blocks left waiting when the timers' service goes (a window's test ends
+// with its own) go on with the next service at the next block let go, small
+// or large.
+TEST(BlockRelease, WaitingBlocksGoOnWithTheNextService) {
+    const size_t bytes = kReleasedInPieces * 2;
+    {
+        ScopedManualTimers gone;
+        ReleaseBlock(Filled(bytes), bytes);
+        EXPECT_EQ(gone.Advance(kReleasePeriodMs), 1);
+    }
+    EXPECT_EQ(BytesAwaitingRelease(), bytes);
+    ScopedManualTimers timers;
+    EXPECT_EQ(timers.Advance(10 * kReleasePeriodMs), 0);
+    ReleaseBlock(Filled(100), 100);
+    EXPECT_GT(timers.Advance(10 * kReleasePeriodMs), 0);
+    EXPECT_EQ(BytesAwaitingRelease(), 0u);
+}
+
 }  // namespace

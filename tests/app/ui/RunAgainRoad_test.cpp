@@ -70,11 +70,10 @@ TEST_F(RunAgainRoad, TheNewRunTakesTheLogWindowOverAndTheEarlierRunsMemoryGoes) 
     EXPECT_EQ(circuit.GetSimIF()->GetRunList()[runs - 1], nullptr);
     SimRun* next = LatestRun(circuit);
     ASSERT_NE(next, nullptr);
-    if (!log->Text().Borrows()) {
-        EXPECT_EQ(log->Text().View().data(), earlierText.data()) << "the log was copied";
-        EXPECT_EQ(log->Text().LineCount(), earlierLines);
-        EXPECT_EQ(LastLine(*log), ">ABORTED 0.0000");
-    }
+    EXPECT_FALSE(log->Text().Borrows());
+    EXPECT_EQ(log->Text().View().data(), earlierText.data()) << "the log was copied";
+    EXPECT_EQ(log->Text().LineCount(), earlierLines);
+    EXPECT_EQ(LastLine(*log), ">ABORTED 0.0000");
 
     // The new run's lines, and only those, as they come.
     ASSERT_TRUE(PumpUntil(
