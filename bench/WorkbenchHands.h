@@ -16,13 +16,18 @@
 #include "NgspiceBatch.h"
 #include "app/CommandIds.h"
 #include "app/ui/AllDialogs.h"
+#include "engine/EnginePipes.h"
+#include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SimToolBar.h"
 #include "app/ui/Workbench.h"
 #include "app/ui/qt_services_support.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/ui/CktViewWidget.h"
 #include "partsdb/PartsDatabase.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 
@@ -38,6 +43,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
+#include <QToolBar>
 // clang-format on
 
 namespace benchhands {
@@ -98,6 +105,57 @@ inline void Ok(QWidget* dialog) {
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
+// The transient alone among the analyses, as a user sets it up from the
+// circuit's right-button menu where no part is.
+inline bool SetTransient(ScriptedUi& ui, CktViewWidget& sheet, const QString& stop,
+                         const QString& ceiling) {
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* setup = QApplication::activeModalWidget();
+        if (setup == nullptr) return;
+        for (QCheckBox* box : setup->findChildren<QCheckBox*>())
+            if (box->isChecked()) box->click();
+        auto* transient = setup->findChild<QCheckBox*>(QStringLiteral("2194"));
+        if (transient == nullptr) return;
+        transient->click();
+        QTimer::singleShot(0, [&, setup] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr || dialog == setup) return;
+            Fill(dialog, {{"2271", stop}, {"2735", ceiling}});
+            Ok(dialog);
+            filled = true;
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("2296"))->click();
+        Ok(setup);
+    });
+    ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
+    Click(sheet, {960, 768}, Qt::RightButton);
+    return filled;
+}
+
+inline QAction* SimToolBarAction(CMainFrame& frame, int id) {
+    for (QAction* action : frame.SimToolBar()->actions())
+        if (action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+// The Run button of the simulation toolbar pressed, as F5 runs; false when
+// it is not offered.
+inline bool TriggerRun(CMainFrame& frame) {
+    frame.RefreshCommandUI();
+    QAction* run = SimToolBarAction(frame, ID_RUN);
+    if (run == nullptr || !run->isEnabled()) return false;
+    run->trigger();
+    return true;
+}
+
+// The engine process of the session going, or -1.
+inline pid_t EnginePid() {
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    if (session == nullptr || session->GetPipes() == nullptr) return -1;
+    return session->GetPipes()->GetProcess().GetPid();
+}
+
 // The program as its start puts it together, offscreen, with a copy of the
 // example open.
 class OpenWorkbench {
@@ -126,14 +184,22 @@ public:
         m_frame->show();
         Pump(100);
 
-        const std::string path = (m_work.path / example).string();
+        m_sheet = OpenCopy(example, example);
+        return m_sheet != nullptr;
+    }
+
+    // Another copy of an example opened with File Open, under its own name;
+    // its window is the active one.
+    CktViewWidget* OpenCopy(const std::string& example, const std::string& name) {
+        const std::string path = (m_work.path / name).string();
         std::filesystem::copy_file(std::string(Z9_SOURCE_DIR "/data/examples/") + example, path);
         m_ui.AnswerFile(path);
         CommandAction(*m_frame, ID_FILE_OPEN)->trigger();
         Pump(200);
-        for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
-            if (auto* widget = dynamic_cast<CktViewWidget*>(window->widget())) m_sheet = widget;
-        return m_sheet != nullptr;
+        QMdiSubWindow* active = m_frame->MdiArea()->activeSubWindow();
+        auto* widget = active != nullptr ? dynamic_cast<CktViewWidget*>(active->widget()) : nullptr;
+        return widget != nullptr && widget->View().GetDocument()->GetPathName() == path ? widget
+                                                                                        : nullptr;
     }
 
     CMainFrame& Frame() { return *m_frame; }

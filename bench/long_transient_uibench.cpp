@@ -131,54 +131,6 @@ std::map<long, double> ThreadCpuSeconds(pid_t pid) {
     return threads;
 }
 
-pid_t EnginePid() {
-    CIPCSrvDoc* session = EngineRun.currentSession;
-    if (session == nullptr || session->GetPipes() == nullptr) return -1;
-    return session->GetPipes()->GetProcess().GetPid();
-}
-
-// The transient alone among the analyses, as a user sets it up from the
-// circuit's right-button menu where no part is.
-bool SetTransient(benchhands::OpenWorkbench& open, const QString& stop, const QString& ceiling) {
-    using namespace benchhands;
-    bool filled = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* setup = QApplication::activeModalWidget();
-        if (setup == nullptr) return;
-        for (QCheckBox* box : setup->findChildren<QCheckBox*>())
-            if (box->isChecked()) box->click();
-        auto* transient = setup->findChild<QCheckBox*>(QStringLiteral("2194"));
-        if (transient == nullptr) return;
-        transient->click();
-        QTimer::singleShot(0, [&, setup] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (dialog == nullptr || dialog == setup) return;
-            Fill(dialog, {{"2271", stop}, {"2735", ceiling}});
-            Ok(dialog);
-            filled = true;
-        });
-        setup->findChild<QPushButton*>(QStringLiteral("2296"))->click();
-        Ok(setup);
-    });
-    open.Ui().AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
-    Click(open.Sheet(), {960, 768}, Qt::RightButton);
-    return filled;
-}
-
-QAction* SimToolBarAction(CMainFrame& frame, int id) {
-    for (QAction* action : frame.SimToolBar()->actions())
-        if (action->data().toInt() == id) return action;
-    return nullptr;
-}
-
-bool TriggerRun(CMainFrame& frame) {
-    frame.RefreshCommandUI();
-    QAction* run = SimToolBarAction(frame, ID_RUN);
-    if (run == nullptr || !run->isEnabled()) return false;
-    run->trigger();
-    return true;
-}
-
 CSimulationResult* Received() {
     CIPCSrvDoc* session = EngineRun.currentSession;
     return session != nullptr ? session->m_currentResult : nullptr;
@@ -267,7 +219,7 @@ void BM_LongTransientMemoryPerPoint(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     OpenWorkbench open;
-    if (!open.Start("rc-lowpass.ckt") || !SetTransient(open, "10", "1n")) {
+    if (!open.Start("rc-lowpass.ckt") || !SetTransient(open.Ui(), open.Sheet(), "10", "1n")) {
         state.SkipWithError("the workbench did not take the long transient");
         return;
     }
@@ -375,7 +327,7 @@ void BM_TransientBesideNgspice(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     OpenWorkbench open;
-    if (!open.Start("rc-lowpass.ckt") || !SetTransient(open, "5m", "1n")) {
+    if (!open.Start("rc-lowpass.ckt") || !SetTransient(open.Ui(), open.Sheet(), "5m", "1n")) {
         state.SkipWithError("the workbench did not take the 5 M-point transient");
         return;
     }

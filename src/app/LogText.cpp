@@ -52,7 +52,7 @@ void AdviseLargePages(void* memory, size_t bytes) {
 
 LogText::LogText() { m_starts.push_back(0); }
 
-LogText::~LogText() { std::free(m_bytes); }
+LogText::~LogText() { ReleaseBlock(m_bytes, m_capacity); }
 
 void LogText::Reserve(size_t bytes) {
     if (bytes <= m_capacity) return;
@@ -75,9 +75,14 @@ void LogText::ReserveLines(std::string_view more) {
 
 const char* LogText::Bytes() const { return m_source != nullptr ? m_source->GetText() : m_bytes; }
 
-void LogText::Borrow(const CChangingString& log) {
+void LogText::LetGoOfSource() {
     m_source = nullptr;
-    std::free(m_bytes);
+    m_kept.reset();
+}
+
+void LogText::Borrow(const CChangingString& log) {
+    LetGoOfSource();
+    ReleaseBlock(m_bytes, m_capacity);
     m_bytes = nullptr;
     m_capacity = 0;
     m_size = 0;
@@ -99,7 +104,15 @@ void LogText::BorrowMore() {
     GrowTo(now.size());
 }
 
-void LogText::Keep() {
+void LogText::Keep(CChangingString& log) {
+    if (m_source != &log || m_kept.get() == &log) return;
+    auto kept = std::make_unique<CChangingString>(CChangingString::Overflow::CutLog);
+    kept->Swap(log);
+    m_kept = std::move(kept);
+    m_source = m_kept.get();
+}
+
+void LogText::Own() {
     if (m_source == nullptr) return;
     const size_t size = m_size;
     const char* bytes = m_source->GetText();
@@ -107,7 +120,7 @@ void LogText::Keep() {
     Reserve(size);
     if (size > 0) std::memcpy(m_bytes, bytes, size);
     m_size = size;
-    m_source = nullptr;
+    LetGoOfSource();
 }
 
 void LogText::GrowTo(size_t size) {
@@ -130,7 +143,7 @@ void LogText::Assign(std::string_view text) {
     // A borrowed log's bytes are read before it is let go.
     if (m_source != nullptr) {
         const std::string copy(text);
-        m_source = nullptr;
+        LetGoOfSource();
         m_size = 0;
         Assign(copy);
         return;
@@ -143,7 +156,7 @@ void LogText::Assign(std::string_view text) {
     }
     m_size = 0;
     if (text.size() < m_capacity / 2 || text.size() > m_capacity) {
-        std::free(m_bytes);
+        ReleaseBlock(m_bytes, m_capacity);
         m_bytes = nullptr;
         m_capacity = 0;
         Reserve(text.size());
@@ -157,7 +170,7 @@ void LogText::Assign(std::string_view text) {
 
 void LogText::Append(std::string_view more) {
     if (more.empty()) return;
-    Keep();
+    Own();
     if (m_size + more.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("log text too long");
     if (m_bytes != nullptr && more.data() >= m_bytes && more.data() < m_bytes + m_capacity) {
@@ -309,4 +322,7 @@ std::optional<LogText::Match> LogText::Find(std::string_view what, LogPos from, 
     return std::nullopt;
 }
 
-size_t LogText::MemoryUse() const { return m_capacity + m_starts.capacity() * sizeof(uint32_t); }
+size_t LogText::MemoryUse() const {
+    const size_t kept = m_kept != nullptr ? size_t(m_kept->GetCapacity()) : 0;
+    return m_capacity + kept + m_starts.capacity() * sizeof(uint32_t);
+}

@@ -6,7 +6,8 @@
 //
 // The text of a run's log is read where the run keeps it (Borrow), not
 // copied: a long run's log is a gigabyte, which the window would otherwise
-// hold a second time.
+// hold a second time. When the run goes, its log's buffer is taken over
+// (Keep), again without a copy.
 //
 // A line ends at CR LF, LF or a lone CR (the engine writes CR LF, reports
 // write LF); the line itself holds neither. The lines of an empty text are
@@ -16,13 +17,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class CChangingString;
+#include "platform/BlockRelease.h"
+#include "results/ChangingString.h"
 
 // Asks for large pages in a buffer about to be filled.
 void AdviseLargePages(void* memory, size_t bytes);
@@ -40,7 +43,7 @@ struct LargePageAllocator {
         AdviseLargePages(memory, n * sizeof(T));
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t) { std::free(memory); }
+    void deallocate(T* memory, size_t n) { ReleaseBlock(memory, n * sizeof(T)); }
     friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
 };
 
@@ -68,9 +71,12 @@ public:
     // outlive it unless Keep or another text comes first.
     void Borrow(const CChangingString& log);
     void BorrowMore();
-    // The log is about to go: the text becomes a copy of its own.
-    void Keep();
-    bool Borrows() const { return m_source != nullptr; }
+    // The borrowed log is about to go: the text takes its buffer over, and
+    // `log` is left with an empty one.
+    void Keep(CChangingString& log);
+    // Reads a run's log in place, not a buffer of its own or one it took
+    // over.
+    bool Borrows() const { return m_source != nullptr && m_source != m_kept.get(); }
 
     size_t Size() const { return m_size; }
     std::string_view View() const { return {Bytes(), m_size}; }
@@ -121,8 +127,15 @@ private:
     const char* Bytes() const;
     // Takes the lines of the bytes from m_size on, up to `size`.
     void GrowTo(size_t size);
+    // A text read from a log, borrowed or taken over, copied into a buffer
+    // of its own before it is changed.
+    void Own();
+    // The log's text from now on is not m_source's.
+    void LetGoOfSource();
 
     const CChangingString* m_source = nullptr;
+    // The log taken over from a run that went; m_source then points at it.
+    std::unique_ptr<CChangingString> m_kept;
     char* m_bytes = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;

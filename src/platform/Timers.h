@@ -15,6 +15,9 @@ class Timers;
 class TimerTarget {
 public:
     virtual void OnTimer(unsigned id) = 0;
+    // Work the program does on its own, behind the user's back (giving
+    // memory back): its ticks are not activity that idle work waits out.
+    virtual bool Background() const { return false; }
 
 protected:
     TimerTarget() = default;

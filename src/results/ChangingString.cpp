@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/BlockRelease.h"
+
 Z9_IMPLEMENT_SERIAL(CChangingString, Persistent, 0x80000003u)
 
 namespace {
@@ -75,13 +77,24 @@ void CChangingString::CopyText(std::string_view text, bool cut) {
     m_cut = true;
 }
 
-CChangingString::~CChangingString() = default;
+CChangingString::~CChangingString() { ReleaseBlock(m_buffer.release(), size_t(m_capacity)); }
+
+void CChangingString::Swap(CChangingString& other) noexcept {
+    std::swap(m_overflow, other.m_overflow);
+    std::swap(m_cut, other.m_cut);
+    std::swap(m_length, other.m_length);
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_step, other.m_step);
+    std::swap(m_revision, other.m_revision);
+    m_buffer.swap(other.m_buffer);
+}
 
 void CChangingString::FreeChars::operator()(char* p) const { std::free(p); }
 
 void CChangingString::Fresh() {
     auto* fresh = static_cast<char*>(std::calloc(kFreshSize, 1));  // zeroed
     if (fresh == nullptr) throw std::bad_alloc();
+    ReleaseBlock(m_buffer.release(), size_t(m_capacity));
     m_buffer.reset(fresh);
     m_revision = ++g_revisions;
     m_length = 1;

@@ -28,6 +28,9 @@ public:
     CChangingString(const CChangingString& other);
     CChangingString& operator=(const CChangingString& other);
     ~CChangingString() override;
+    // The two trade their texts, buffers and revisions, without a copy: a
+    // reader that takes a run's log over as the run goes.
+    void Swap(CChangingString& other) noexcept;
 
     // A fresh zeroed 100-byte buffer; length 1, capacity 100, step 100.
     void Clear();

@@ -5,7 +5,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/BlockRelease.h"
+
 Z9_IMPLEMENT_SERIAL(CDoubleArray, Persistent, 0x80000000u)
+
+CDoubleArray::~CDoubleArray() {
+    ReleaseBlock(m_data.release(), static_cast<size_t>(m_capacity) * sizeof(double));
+}
 
 double CDoubleArray::GetAt(int32_t index) const {
     if (index < 0 || index >= m_size) return 0.0;
@@ -59,7 +65,7 @@ void CDoubleArray::Reallocate(int32_t capacity) {
 void CDoubleArray::SetSize(int32_t count, int32_t growBy) {
     if (growBy != -1) m_growBy = growBy;
     if (count <= 0) {
-        m_data.reset();
+        ReleaseBlock(m_data.release(), static_cast<size_t>(m_capacity) * sizeof(double));
         m_capacity = 0;
         m_size = 0;
         return;

@@ -14,6 +14,8 @@ class CDoubleArray : public Persistent, public CRefCounted<int32_t> {
 
 public:
     CDoubleArray() = default;
+    // A long vector's storage goes back in pieces (platform/BlockRelease.h).
+    ~CDoubleArray() override;
     CDoubleArray(const CDoubleArray&) = delete;
     CDoubleArray& operator=(const CDoubleArray&) = delete;
 

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/BlockRelease.h"
+#include "platform/Timers.h"
+#include "results/ChangingString.h"
+
 namespace {
 
 std::vector<std::string> Lines(const LogText& text) {
@@ -141,6 +145,61 @@ TEST(LogText, AMillionLinesStayCompactAndWhole) {
     EXPECT_EQ(lines, text.LineCount());
     EXPECT_EQ(lastLine, "999999e-9\t0.5");
     std::filesystem::remove(path);
+}
+
+// A run's log read in place is taken over when the run goes: the text stays
+// where the run wrote it, whole and found, and the run's log is left empty.
+// A log the text does not read is not taken. The next log the text reads
+// lets the one it took go, a piece at a time.
+TEST(LogText, ARunsLogThatGoesIsTakenOverNotCopied) {
+    ScopedManualTimers timers;
+    CChangingString log(CChangingString::Overflow::CutLog);
+    // More than one piece of the release: a long run's log.
+    for (int i = 0; log.View().size() <= kReleasedInPieces; ++i)
+        log.Append("\r\n" + std::to_string(i) + "e-9\t0.5\t12.25m");
+    LogText text;
+    text.Borrow(log);
+    const std::string_view shown = text.View();
+    const size_t lines = text.LineCount();
+    const std::string lastLine(text.Line(lines - 1));
+    // The run went on after the window's last look: the window keeps what
+    // it showed.
+    log.Append("\r\nnot shown");
+
+    CChangingString other;
+    other.Append("another run");
+    text.Keep(other);
+    EXPECT_TRUE(text.Borrows()) << "a log the text does not read was taken";
+    EXPECT_EQ(other.View(), "another run");
+
+    text.Keep(log);
+    EXPECT_FALSE(text.Borrows());
+    EXPECT_EQ(text.View().data(), shown.data()) << "the log was copied";
+    EXPECT_EQ(text.View().size(), shown.size());
+    EXPECT_EQ(text.LineCount(), lines);
+    EXPECT_EQ(text.Line(lines - 1), lastLine);
+    EXPECT_TRUE(log.View().empty());
+    log.Append("the run's own buffer again");
+    EXPECT_EQ(text.Line(lines - 1), lastLine);
+    const auto found = text.Find(lastLine, {}, false, true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->from.line, lines - 1);
+    EXPECT_GE(text.MemoryUse(), shown.size()) << "the text's own buffer is not counted";
+
+    // A new run's log in its place.
+    CChangingString next;
+    next.Append("\r\nCircuit: rc");
+    text.Borrow(next);
+    EXPECT_EQ(text.View(), next.View());
+    EXPECT_GE(BytesAwaitingRelease(), shown.size());
+    timers.Advance(1000 * kReleasePeriodMs);
+    EXPECT_EQ(BytesAwaitingRelease(), 0u);
+
+    // A text taken over takes more text as a copy of its own.
+    text.Keep(next);
+    text.Append("\r\nmore");
+    EXPECT_EQ(text.View(), "\r\nCircuit: rc\r\nmore");
+    EXPECT_EQ(text.LineCount(), 3u);
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ void CLogView::LetGoOfRun() {
 
 void CLogView::RunLogGoes(SimRun& run) {
     if (&run != m_textRun) return;
-    m_text.Keep();
+    // The window goes on showing the run's text, now in a buffer of its
+    // own: the run's, taken over. A new run that takes the window over lets
+    // it go, in pieces.
+    m_text.Keep(run.GetLog());
     LetGoOfRun();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/Idle.h"
+#include "platform/ui/QtTimers.h"
 
 QtIdle::QtIdle() {
     m_pass.setSingleShot(true);
@@ -85,8 +86,10 @@ bool QtIdle::IsActivity(QObject* watched, QEvent* event) {
             return !IsAnimationClock(watched);
         case QEvent::Timer:
             // The program's timers are QTimer objects; a widget's own timers
-            // (cursor blink, tool tips, scrolling) are not activity.
-            return watched != &m_pass && !watched->isWidgetType() && !IsAnimationClock(watched);
+            // (cursor blink, tool tips, scrolling) and the program's
+            // background work are not activity.
+            return watched != &m_pass && !watched->isWidgetType() && !IsAnimationClock(watched) &&
+                   !watched->property(kBackgroundTimer).toBool();
         default:
             return false;
     }

@@ -13,6 +13,7 @@ unsigned QtTimers::SetTimer(TimerTarget& target, unsigned id, unsigned periodMs)
     if (timer == nullptr) {
         timer = new QTimer(&m_owner);
         timer->setTimerType(Qt::PreciseTimer);
+        if (target.Background()) timer->setProperty(kBackgroundTimer, true);
         QObject::connect(timer, &QTimer::timeout, &m_owner, [&target, id] { target.OnTimer(id); });
     }
     const unsigned period = std::clamp(periodMs, kMinimumPeriod, unsigned{INT_MAX});

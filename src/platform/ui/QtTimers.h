@@ -8,6 +8,10 @@
 
 class QTimer;
 
+// The property that marks a background target's timer (TimerTarget::
+// Background), which the idle hook does not count as activity.
+inline constexpr char kBackgroundTimer[] = "z9BackgroundTimer";
+
 class QtTimers : public Timers {
 public:
     QtTimers();

@@ -78,8 +78,8 @@ TEST_F(LogViewWindow, AGrownLogIsTakenByItsNewLinesWhereTheUserLooks) {
 
 // The window's own run's log is read where the run keeps it, not held a
 // second time: it follows the log as it grows (its buffer moving as it
-// does), and keeps a copy only once the run goes. A window that goes first
-// leaves the run alone.
+// does), and takes the log's buffer over, without a copy, when the run
+// goes. A window that goes first leaves the run alone.
 TEST_F(LogViewWindow, ItsRunsLogIsReadInPlaceAndKeptWhenTheRunGoes) {
     auto run = std::make_unique<SimRun>(0, nullptr, 0);
     view.m_run = run.get();
@@ -100,9 +100,11 @@ TEST_F(LogViewWindow, ItsRunsLogIsReadInPlaceAndKeptWhenTheRunGoes) {
     EXPECT_EQ(view.FirstVisibleLine(), looking);
 
     const std::string shown(run->GetLog().View());
+    const char* const where = run->GetLog().GetText();
     run.reset();
     EXPECT_FALSE(view.Text().Borrows());
     EXPECT_EQ(view.Text().View(), shown);
+    EXPECT_EQ(view.Text().View().data(), where) << "the log was copied as the run went";
     ASSERT_TRUE(view.Find(QStringLiteral("299998e-9")));
     EXPECT_EQ(view.SelectionStart().line, 299999u);
     view.viewport()->repaint();

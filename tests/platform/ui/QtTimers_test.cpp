@@ -26,8 +26,10 @@ struct Target : TimerTarget {
         ticks.push_back(id);
         if (onTick) onTick(id);
     }
+    bool Background() const override { return background; }
     std::vector<unsigned> ticks;
     std::function<void(unsigned)> onTick;
+    bool background = false;
 };
 
 // Runs the event loop until `done` holds or the patience ran out.
@@ -107,6 +109,42 @@ TEST(QtIdle, PassesRunWhenTheLoopIsIdleAndStopWhenSatisfied) {
     QTimer::singleShot(300, &quiet, &QEventLoop::quit);
     quiet.exec();
     EXPECT_LT(idle.Passes() - before, 20);
+}
+
+// The ticks of a background timer (the program giving memory back) leave
+// the idle passes resting; another timer's ticks start them again from 0.
+TEST(QtIdle, ABackgroundTimersTicksAreNotActivity) {
+    QApplication app(g_argc, g_argv);
+    QtIdle idle;
+    QtTimers timers;
+    ScopedTimersInstall installed(timers);
+    std::vector<long> counts;
+    QEventLoop settled;
+    auto work = Idle::Add([&](long count) {
+        counts.push_back(count);
+        if (count == 3) settled.quit();
+        return count < 3;
+    });
+    QTimer::singleShot(20000, &settled, &QEventLoop::quit);
+    settled.exec();
+    ASSERT_FALSE(counts.empty());
+    ASSERT_EQ(counts.back(), 3);
+
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background);
+        counts.clear();
+        Target target;
+        target.background = background;
+        QEventLoop ticking;
+        target.onTick = [&](unsigned) {
+            if (target.ticks.size() == 10) ticking.quit();
+        };
+        timers.SetTimer(target, 1, 5);
+        ticking.exec();
+        timers.KillTimers(target);
+        const bool restarted = std::find(counts.begin(), counts.end(), 0) != counts.end();
+        EXPECT_EQ(restarted, !background) << ::testing::PrintToString(counts);
+    }
 }
 
 }  // namespace
