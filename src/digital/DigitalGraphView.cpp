@@ -101,36 +101,50 @@ CRect CDigitalGraphView::ClientRect() const {
     return m_window != nullptr ? m_window->GetClientRect() : m_defaultClient;
 }
 
-int64_t CDigitalGraphView::IntervalTicks() const {
-    CGraphDoc* doc = Doc();
+namespace {
+
+// The mapping's pieces take the document once: the timing view asks for a
+// pixel at every change it draws.
+int64_t IntervalTicksOf(const CGraphDoc* doc) {
     if (doc == nullptr) return 0;
     const double ticks = std::round(doc->m_traceInterval.GetReal() * 1e10);
     return std::isfinite(ticks) ? static_cast<int64_t>(std::clamp(ticks, -9e18, 9e18)) : 0;
 }
+
+double PixelsPerTickOf(const CGraphDoc* doc) {
+    const int64_t interval = IntervalTicksOf(doc);
+    if (doc == nullptr || interval <= 0) return 1.0;
+    const double px = static_cast<double>(doc->m_pixelsPerInterval) / static_cast<double>(interval);
+    return px > 0 ? px : 1.0;
+}
+
+// A pixel count within rounding of a whole number is that number.
+double WholePixels(double pixels) {
+    const double whole = std::round(pixels);
+    return std::abs(pixels - whole) <= 1e-9 * std::max(1.0, std::abs(whole)) ? whole : pixels;
+}
+
+}  // namespace
+
+int64_t CDigitalGraphView::IntervalTicks() const { return IntervalTicksOf(Doc()); }
 
 void CDigitalGraphView::EnsureInterval() {
     CGraphDoc* doc = Doc();
     if (doc != nullptr && IntervalTicks() <= 0) doc->m_traceInterval.SetReal(1e-9);
 }
 
-double CDigitalGraphView::PixelsPerTick() const {
-    CGraphDoc* doc = Doc();
-    const int64_t interval = IntervalTicks();
-    if (doc == nullptr || interval <= 0) return 1.0;
-    const double px = static_cast<double>(doc->m_pixelsPerInterval) / static_cast<double>(interval);
-    return px > 0 ? px : 1.0;
-}
+double CDigitalGraphView::PixelsPerTick() const { return PixelsPerTickOf(Doc()); }
 
 int CDigitalGraphView::TimeToPixel(double time) const {
-    CGraphDoc* doc = Doc();
+    const CGraphDoc* doc = Doc();
+    const double px = PixelsPerTickOf(doc);
     const double start = doc != nullptr ? doc->m_traceStartTime : 0.0;
-    return m_nameColumnWidth + ClampColumn(std::floor(PixelsOf(time) - PixelsOf(start)));
+    return m_nameColumnWidth +
+           ClampColumn(std::floor(WholePixels(px * time) - WholePixels(px * start)));
 }
 
 double CDigitalGraphView::PixelsOf(double ticks) const {
-    const double pixels = PixelsPerTick() * ticks;
-    const double whole = std::round(pixels);
-    return std::abs(pixels - whole) <= 1e-9 * std::max(1.0, std::abs(whole)) ? whole : pixels;
+    return WholePixels(PixelsPerTick() * ticks);
 }
 
 double CDigitalGraphView::PixelToTime(int x) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
 #include "digital/DigitalGraphView.h"
 #include "digital/DigitalSimResDoc.h"
@@ -51,6 +52,9 @@ Running StateOf(const CPortChangeList& history, size_t index) {
 constexpr int kLongestBusLabel = 18;
 // Room for a glyph drawn a little past the width its text measures.
 constexpr int kInkSlack = 4;
+// The glyphs a trace's name is measured by at most (a name of other
+// letters is still bounded: the reach counts twice the widest of these).
+constexpr std::string_view kNameGlyphs = "MWmw@%#_()0123456789";
 
 void Line(DrawContext& dc, int x0, int y0, int x1, int y1) {
     dc.MoveTo({x0, y0});
@@ -180,6 +184,7 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
         m_labelEvery = every;
         dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
     }
+    const CRect labelsClip = screen ? dc.GetClipBox() : CRect();
     const int64_t interval = std::max<int64_t>(1, IntervalTicks());
     const int64_t first = static_cast<int64_t>(start) / interval;
     const int64_t last = static_cast<int64_t>(std::max(0.0, right)) / interval;
@@ -195,6 +200,11 @@ void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
         char text[32];
         std::snprintf(text, sizeof text, "%" PRId64, n * interval / 10);
         const int x = TimeToPixel(t) + 2;
+        if (screen &&
+            (x >= labelsClip.right ||
+             x + LabelTextWidth(static_cast<double>(n * interval / 10), digitWidth) + kInkSlack <
+                 labelsClip.left))
+            continue;
         dc.TextOut({x, m_traceTop}, text);
     }
     const int height = dc.GetTextExtent("X").cy;
@@ -213,16 +223,23 @@ void CDigitalGraphView::DrawRowLines(DrawContext& dc, int mode) {
     // every dot pattern's period divides, so the dots of a scrolled picture
     // stand where a new drawing puts them.
     int left = m_nameColumnWidth;
+    int right = client.right;
     if (mode == kOutputScreen) {
         constexpr int64_t kDotPeriods = 12;
         const auto startPixel = static_cast<int64_t>(std::floor(PixelsOf(doc->m_traceStartTime)));
         left -= static_cast<int>(startPixel % kDotPeriods);
         dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
+        // A strip's dots are drawn from a whole number of periods before it,
+        // where the pattern stands as it does across the whole width.
+        const CRect clip = dc.GetClipBox();
+        if (clip.left - left >= kDotPeriods)
+            left += static_cast<int>((clip.left - left) / kDotPeriods * kDotPeriods);
+        right = std::clamp(clip.right + 1, left, client.right);
     }
     for (TDigitalSignal* trace : ShownTraces()) {
         if (!IsRowVisible(trace->displayPosition)) continue;
         const int y = RowMiddle(trace->displayPosition);
-        Line(dc, left, y, client.right, y);
+        Line(dc, left, y, right, y);
     }
     dc.RestoreDC(saved);
 }
@@ -248,7 +265,7 @@ void CDigitalGraphView::DrawHashMarks(DrawContext& dc, int) {
     dc.RestoreDC(saved);
 }
 
-void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int) {
+void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int mode) {
     CGraphDoc* doc = Doc();
     const int saved = dc.SaveDC();
     const LogFont nameFont = doc->m_signalNameFont;
@@ -256,10 +273,24 @@ void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int) {
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int h = m_traceRowHeight;
+    const std::vector<TDigitalSignal*> traces = ShownTraces();
+    // A strip right of every name's reach draws none of them; the rows are
+    // numbered all the same.
+    bool namesReach = true;
+    if (mode == kOutputScreen) {
+        size_t longest = 1;
+        for (const TDigitalSignal* trace : traces)
+            longest = std::max(longest, trace->GetName().size() + 2);
+        dc.SelectFont(nameFont);
+        const int widest = WidestGlyph(dc, nameFont, kNameGlyphs, mode);
+        const int reach =
+            std::max(75 + widest, 10 + static_cast<int>(longest) * 2 * widest) + kInkSlack;
+        namesReach = dc.GetClipBox().left < reach;
+    }
     int row = 0;
-    for (TDigitalSignal* trace : ShownTraces()) {
+    for (TDigitalSignal* trace : traces) {
         trace->displayPosition = ++row;
-        if (!IsRowVisible(row)) continue;
+        if (!IsRowVisible(row) || !namesReach) continue;
         const int mid = RowMiddle(row);
         dc.SetTextColor(trace->useDefaultColor != 0 ? doc->m_signalNameColor : trace->GetColor());
         dc.SelectFont(nameFont);
@@ -361,13 +392,55 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
             from = std::clamp(FirstChangeFrom(history, leftmost, false), first, stop);
         }
         Running run = from > first ? StateOf(history, from - 1) : before;
+        const bool bitTrace = BusForm(*trace) == 0;
+        const auto strong = [](const Running& r) { return r.value >= 0 && r.strength == 3; };
+        // Over a long history many changes share a pixel column. A plain
+        // edge (between two strong levels) draws no text: it changes no
+        // pixel when it lies left of the strip, nor when an edge between the
+        // same levels was drawn in its column since the last text there.
+        // Such edges are passed over reading only their times and levels.
+        const auto passPlainEdges = [&](size_t i, double before) {
+            size_t j = i;
+            while (j < stop && static_cast<double>(history.TimeAt(j)) < before &&
+                   history.IsStrongLevelAt(j))
+                ++j;
+            if (j > i) run = StateOf(history, j - 1);
+            return j;
+        };
+        if (strip && bitTrace && strong(run))
+            from = passPlainEdges(from, PixelToTime(clip.left - 2));
+        constexpr unsigned kUp = 1u << 2, kDown = 1u << 6;
+        int column = std::numeric_limits<int>::min();
+        unsigned edgesInColumn = 0;
         for (size_t i = from; i < stop; ++i) {
             const CPortChange change = history.At(i);
+            if (strip && bitTrace && change.value >= 0 && change.strength == 3 && strong(run)) {
+                const int x1 = TimeToPixel(static_cast<double>(change.time));
+                const unsigned edge = 1u << ((GetLevelDirection(*trace, run.value) + 1) * 3 +
+                                             GetLevelDirection(*trace, change.value) + 1);
+                const bool drawn = x1 < clip.left || (x1 == column && (edgesInColumn & edge) != 0);
+                if (x1 != column) edgesInColumn = 0;
+                column = x1;
+                edgesInColumn |= edge;
+                if (!drawn) {
+                    CPortChange was;
+                    was.Set(run.time, trace, run.value, 0, run.strength);
+                    DrawChange(dc, *trace, was, change, mode);
+                }
+                run = {change.value, change.strength, change.time};
+                // What follows starts right of the strip.
+                if (x1 - 3 >= clip.right) break;
+                // Both edges drawn here: the column's other plain edges
+                // draw over them.
+                if ((edgesInColumn & (kUp | kDown)) == (kUp | kDown))
+                    i = passPlainEdges(i + 1, PixelToTime(x1 + 1) - 0.5 / PixelsPerTick()) - 1;
+                continue;
+            }
+            column = std::numeric_limits<int>::min();
             CPortChange was;
             was.Set(run.time, trace, run.value, 0, run.strength);
             const int x1 = DrawChange(dc, *trace, was, change, mode);
             run = {change.value, change.strength, change.time};
-            // What follows starts right of the strip.
             if (strip && x1 - 3 >= clip.right) break;
         }
         keep(stop > first ? StateOf(history, stop - 1) : before);

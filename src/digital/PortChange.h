@@ -180,6 +180,14 @@ public:
     // The change at a place (below the count).
     CPortChange At(size_t index) const;
     int64_t TimeAt(size_t index) const { return Record(index).time; }
+    // Whether the change at a place is a known level at full strength, read
+    // without unpacking it.
+    bool IsStrongLevelAt(size_t index) const {
+        const Packed& packed = Record(index);
+        if ((packed.flags & kWide) == 0) return packed.value >= 0 && packed.strength == 3;
+        const Wide& wide = m_wide[static_cast<size_t>(packed.value)];
+        return wide.value >= 0 && wide.strength == 3;
+    }
     // The first and the last change, null when there is none; each stays as
     // it was read until the next call of the same kind.
     const CPortChange* GetHead() const;

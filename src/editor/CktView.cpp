@@ -449,10 +449,17 @@ void CCktView::InvalidateDeviceRect(const CRect& rect, bool erase) {
 void CCktView::InvalidateLogicalRect(const CRect& rect, bool erase) {
     if (m_window == nullptr) return;
     // The drawing context would make the window expect drawing anywhere on
-    // it; the mapping alone needs none.
-    RecordingDrawContext mapping;
-    OnPrepareDC(mapping);
-    m_window->InvalidateDeviceRect(mapping.LPtoDP(rect), erase);
+    // it; the mapping alone needs none. It is made again only when the zoom,
+    // the scroll or the border moved it.
+    const CCktDoc* doc = GetDocument();
+    const InvalidationKey key{GetScale(), m_scrollPos,
+                              doc != nullptr && doc->m_showBorder != 0 ? m_borderWidth : -1};
+    if (m_invalidationMapping == nullptr || !(key == m_invalidationKey)) {
+        m_invalidationMapping = std::make_unique<RecordingDrawContext>();
+        OnPrepareDC(*m_invalidationMapping);
+        m_invalidationKey = key;
+    }
+    m_window->InvalidateDeviceRect(m_invalidationMapping->LPtoDP(rect), erase);
 }
 
 void CCktView::InvalidateAll() {

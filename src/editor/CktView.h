@@ -15,6 +15,7 @@
 #include "model/Segment.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/Timers.h"
 #include "platform/View.h"
 #include "symbols/Symbol.h"
@@ -584,6 +585,16 @@ private:
     void FinishTurn(CPart* part);
     CktViewWindow* m_window = nullptr;
     CPoint m_scrollPos{0, 0};
+    // The mapping the last invalidation used, and what it was made from: a
+    // running circuit asks for the areas of many wires a step.
+    struct InvalidationKey {
+        double scale = 0;
+        CPoint scroll;
+        int border = 0;
+        friend bool operator==(const InvalidationKey&, const InvalidationKey&) = default;
+    };
+    InvalidationKey m_invalidationKey;
+    std::unique_ptr<RecordingDrawContext> m_invalidationMapping;
     CSize m_totalSize{0, 0};
     CSize m_pageSize{0, 0};
     CSize m_lineSize{0, 0};

@@ -61,7 +61,13 @@ void CktViewWidget::InvalidateDeviceRect(const CRect& rect, bool) {
     // What the picture's own drawing asks for is drawn by it already.
     if (m_rendering) return;
     const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // A running clock's wires ask again at every edge: an area already due
+    // to be drawn asks nothing more, and past a few areas their bounds are
+    // drawn anyway, so the region stays small.
+    if (m_dirty.contains(r)) return;
     m_dirty += r;
+    if (static_cast<size_t>(m_dirty.rectCount()) > kMostDirtyAreas)
+        m_dirty = QRegion(m_dirty.boundingRect());
     viewport()->update(r);
 }
 
