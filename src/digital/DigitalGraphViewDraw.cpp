@@ -274,9 +274,11 @@ void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int mode) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int h = m_traceRowHeight;
     const std::vector<TDigitalSignal*> traces = ShownTraces();
-    // A strip right of every name's reach draws none of them; the rows are
-    // numbered all the same.
+    // A strip right of every name's reach, or above or below a row, draws
+    // none of its texts; the rows are numbered all the same.
     bool namesReach = true;
+    CRect clip;
+    int nameHeight = 0;
     if (mode == kOutputScreen) {
         size_t longest = 1;
         for (const TDigitalSignal* trace : traces)
@@ -285,13 +287,18 @@ void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int mode) {
         const int widest = WidestGlyph(dc, nameFont, kNameGlyphs, mode);
         const int reach =
             std::max(75 + widest, 10 + static_cast<int>(longest) * 2 * widest) + kInkSlack;
-        namesReach = dc.GetClipBox().left < reach;
+        clip = dc.GetClipBox();
+        namesReach = clip.left < reach;
+        if (namesReach) nameHeight = dc.GetTextExtent("X").cy + kInkSlack;
     }
     int row = 0;
     for (TDigitalSignal* trace : traces) {
         trace->displayPosition = ++row;
         if (!IsRowVisible(row) || !namesReach) continue;
         const int mid = RowMiddle(row);
+        if (mode == kOutputScreen &&
+            (clip.bottom <= mid - h / 2 || clip.top >= mid + 5 + nameHeight))
+            continue;
         dc.SetTextColor(trace->useDefaultColor != 0 ? doc->m_signalNameColor : trace->GetColor());
         dc.SelectFont(nameFont);
         const std::string name =
