@@ -92,6 +92,12 @@ PendingBlocks& Pending() {
 
 void ReleaseBlock(void* block, size_t bytes) {
     if (block == nullptr) return;
+    // The pieces go on the windows' thread's timers: a block let go on
+    // another thread (a printout's copy of a log) is freed there at once.
+    if (!Timers::OnTimersThread()) {
+        std::free(block);
+        return;
+    }
     if (bytes < kReleasedInPieces) {
         std::free(block);
         Pending().KeepGoing();

@@ -8,8 +8,9 @@
 //
 // The pieces go on ticks of the installed Timers service (a background
 // timer, which idle work does not take for the user's activity); what is
-// still waiting when the program ends is freed then. A block handed over
-// here is not touched again by its former owner.
+// still waiting when the program ends is freed then; a block let go on
+// another thread is freed at once. A block handed over here is not touched
+// again by its former owner.
 #include <cstddef>
 
 // Frees `block` (from malloc, calloc or realloc; null is ignored) of

@@ -1,6 +1,8 @@
 #include "platform/Timers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -10,6 +12,7 @@ ManualTimers& DefaultTimers() {
 }
 
 Timers* g_currentTimers = nullptr;
+std::atomic<std::thread::id> g_timersThread{};
 
 }  // namespace
 
@@ -36,7 +39,13 @@ Timers& Timers::Get() { return g_currentTimers != nullptr ? *g_currentTimers : D
 Timers* Timers::Install(Timers* timers) {
     Timers* previous = g_currentTimers;
     g_currentTimers = timers;
+    g_timersThread = std::this_thread::get_id();
     return previous;
+}
+
+bool Timers::OnTimersThread() {
+    const std::thread::id installer = g_timersThread;
+    return installer == std::thread::id() || installer == std::this_thread::get_id();
 }
 
 unsigned ManualTimers::SetTimer(TimerTarget& target, unsigned id, unsigned periodMs) {

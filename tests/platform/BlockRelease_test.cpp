@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "platform/Timers.h"
 
@@ -81,6 +82,17 @@ TEST(BlockRelease, WaitingBlocksGoOnWithTheNextService) {
     ReleaseBlock(Filled(100), 100);
     EXPECT_GT(timers.Advance(10 * kReleasePeriodMs), 0);
     EXPECT_EQ(BytesAwaitingRelease(), 0u);
+}
+
+// A printout's thread lets its copy of a log go: that thread has no
+// timers, so the block is freed there and nothing waits for the windows'.
+TEST(BlockRelease, ABlockLetGoOnAnotherThreadIsFreedThere) {
+    ScopedManualTimers timers;
+    const size_t bytes = kReleasedInPieces * 2;
+    std::thread printout([bytes] { ReleaseBlock(Filled(bytes), bytes); });
+    printout.join();
+    EXPECT_EQ(BytesAwaitingRelease(), 0u);
+    EXPECT_EQ(timers.Advance(10 * kReleasePeriodMs), 0);
 }
 
 }  // namespace
