@@ -125,7 +125,7 @@ protected:
                 dynamic_cast<CFrameWnd&>(*window).PostClose();
                 break;
         }
-        PumpUntil([&] { return window.isNull(); }, 5000);
+        PumpUntil([&] { return window.isNull(); });
         PumpFor(100);
         asked = ui.Texts();
         ui.Clear();
@@ -290,7 +290,7 @@ TEST_F(WindowActivationRoad, AWindowThatWasNeverActiveLeavesTheActiveOneWhenItGo
         EXPECT_EQ(Active(), WindowOf(*frame, b)) << Describe(Active());
     }
     dynamic_cast<CFrameWnd&>(*report).PostClose();
-    PumpUntil([&] { return report.isNull(); }, 5000);
+    PumpUntil([&] { return report.isNull(); });
     PumpFor(100);
     ASSERT_TRUE(report.isNull());
     EXPECT_EQ(Active(), WindowOf(*frame, b)) << Describe(Active());
