@@ -105,32 +105,39 @@ inline void Ok(QWidget* dialog) {
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
-// The transient alone among the analyses, as a user sets it up from the
-// circuit's right-button menu where no part is.
-inline bool SetTransient(ScriptedUi& ui, CktViewWidget& sheet, const QString& stop,
-                         const QString& ceiling) {
+// One analysis alone among the analyses, as a user sets it up from the
+// circuit's right-button menu where no part is: its box ticked, its set-up
+// button pressed and its dialog filled with `fields` (control id, text).
+inline bool SetOnlyAnalysis(ScriptedUi& ui, CktViewWidget& sheet, int box, int setUp,
+                            const std::vector<std::pair<QString, QString>>& fields) {
     bool filled = false;
     QTimer::singleShot(0, [&] {
         QWidget* setup = QApplication::activeModalWidget();
         if (setup == nullptr) return;
-        for (QCheckBox* box : setup->findChildren<QCheckBox*>())
-            if (box->isChecked()) box->click();
-        auto* transient = setup->findChild<QCheckBox*>(QStringLiteral("2194"));
-        if (transient == nullptr) return;
-        transient->click();
+        for (QCheckBox* ticked : setup->findChildren<QCheckBox*>())
+            if (ticked->isChecked()) ticked->click();
+        auto* analysis = setup->findChild<QCheckBox*>(QString::number(box));
+        if (analysis == nullptr) return;
+        analysis->click();
         QTimer::singleShot(0, [&, setup] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (dialog == nullptr || dialog == setup) return;
-            Fill(dialog, {{"2271", stop}, {"2735", ceiling}});
+            Fill(dialog, fields);
             Ok(dialog);
             filled = true;
         });
-        setup->findChild<QPushButton*>(QStringLiteral("2296"))->click();
+        setup->findChild<QPushButton*>(QString::number(setUp))->click();
         Ok(setup);
     });
     ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
     Click(sheet, {960, 768}, Qt::RightButton);
     return filled;
+}
+
+// The transient alone, with its stop time and step ceiling.
+inline bool SetTransient(ScriptedUi& ui, CktViewWidget& sheet, const QString& stop,
+                         const QString& ceiling) {
+    return SetOnlyAnalysis(ui, sheet, 2194, 2296, {{"2271", stop}, {"2735", ceiling}});
 }
 
 inline QAction* SimToolBarAction(CMainFrame& frame, int id) {

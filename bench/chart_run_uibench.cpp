@@ -30,9 +30,6 @@
 #include "results/SimulationResult.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QTimer>
 // clang-format on
 
 namespace {
@@ -40,32 +37,11 @@ namespace {
 constexpr int kAcBox = 2142;
 constexpr int kAcSetUp = 2293;
 
-// The AC sweep alone among the analyses, as a user sets it up from the
-// circuit's right-button menu where no part is.
+// The AC sweep alone among the analyses.
 bool SetAcSweep(benchhands::OpenWorkbench& open) {
-    using namespace benchhands;
-    bool filled = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* setup = QApplication::activeModalWidget();
-        if (setup == nullptr) return;
-        for (QCheckBox* box : setup->findChildren<QCheckBox*>())
-            if (box->isChecked()) box->click();
-        auto* ac = setup->findChild<QCheckBox*>(QString::number(kAcBox));
-        if (ac == nullptr) return;
-        ac->click();
-        QTimer::singleShot(0, [&, setup] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (dialog == nullptr || dialog == setup) return;
-            Fill(dialog, {{"2752", "1"}, {"2751", "1G"}, {"2749", "500000"}, {"2747", "Dec"}});
-            Ok(dialog);
-            filled = true;
-        });
-        setup->findChild<QPushButton*>(QString::number(kAcSetUp))->click();
-        Ok(setup);
-    });
-    open.Ui().AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
-    Click(open.Sheet(), {960, 768}, Qt::RightButton);
-    return filled;
+    return benchhands::SetOnlyAnalysis(
+        open.Ui(), open.Sheet(), kAcBox, kAcSetUp,
+        {{"2752", "1"}, {"2751", "1G"}, {"2749", "500000"}, {"2747", "Dec"}});
 }
 
 CSimulationResult* Received() {
