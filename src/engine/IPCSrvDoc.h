@@ -19,6 +19,7 @@
 #include "platform/Document.h"
 
 class CCktDoc;
+class CGraphDoc;
 class CIPCSrvView;
 class CNetlistDoc;
 class CSimIF;
@@ -225,8 +226,9 @@ private:
     // loses its windows, and the run's log says why.
     void CloseWindowsWithoutValues(CSimulationResult& finished);
     void ForgetShowBlock();
-    void OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
-                           int16_t mode);
+    // The graph opened for the network result, or null when none is asked.
+    CGraphDoc* OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
+                                 int16_t mode);
     CDeviceData* NextShowDevice();
     void AddShowProperty(const std::string& name, double value, const std::string& text);
     // Rows of the event dictionary and the event data.

@@ -15,6 +15,7 @@
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
 #include "model/TextUtil.h"
 #include "platform/Ui.h"
 #include "results/ExpressionEvaluator.h"
@@ -245,13 +246,19 @@ void CIPCSrvDoc::FinishNetworkAnalysis() {
     }
     if (last != nullptr && last->GetRun() != nullptr) last->GetRun()->AddResult(result);
     result->m_pointCount = frequency != nullptr ? frequency->GetCount() - 1 : -1;
-    OpenNetworkWindow(*result, *setup, graphType, mode);
+    CGraphDoc* graph = OpenNetworkWindow(*result, *setup, graphType, mode);
     result->AttachIndexVector();
     result->AnnounceToProjects();
+    // The view came up before its plots: it starts over on them, every
+    // curve in view.
+    if (GraphDocView* view = graph != nullptr ? graph->PlotViewHooks() : nullptr) {
+        view->PrepareForRun();
+        view->ResetXRangeToData();
+    }
 }
 
-void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
-                                   int16_t mode) {
+CGraphDoc* CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup,
+                                         int16_t graphType, int16_t mode) {
     int templateId = 0;
     GraphKind kind = kGraphCartesian;
     if (setup.m_showGraph != 0 && graphType >= 0 && graphType <= 4) {
@@ -261,11 +268,12 @@ void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup
         templateId = 696;
         kind = kGraphTable;
     }
-    if (templateId == 0) return;
+    if (templateId == 0) return nullptr;
     auto* graph = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(templateId));
-    if (graph == nullptr) return;
+    if (graph == nullptr) return nullptr;
     FillNetworkGraph(*graph, kind, result, setup, graphType, mode,
                      m_circuitDoc != nullptr ? m_circuitDoc->GetSimIF() : m_simIF);
+    return graph;
 }
 
 void FillNetworkGraph(CGraphDoc& window, GraphKind kind, CSimulationResult& result,

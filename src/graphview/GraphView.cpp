@@ -264,9 +264,11 @@ void CGraphView::ReadoutFirstValues(bool secondCursor, bool imaginary) {
     CGraphDoc* doc = GetGraphDoc();
     m_readoutX = std::numeric_limits<double>::quiet_NaN();
     for (TSignal* s : doc->GetSignals()) {
-        if (s == nullptr || s->GetCount() < 1) continue;
+        if (s == nullptr) continue;
         PlotViewState& state = PlotState(s);
-        state.readout = s->GetReal(0);
+        // A plot without a point yet has no value, not the one it had before.
+        state.readout = s->GetCount() > 0 ? s->GetReal(0) : kSignalNoValue;
+        if (s->GetCount() < 1) continue;
         if (secondCursor) m_cursorY[1] = state.readout;
         if (imaginary && s->GetImagCount() > 0) state.readoutImag = s->GetImag(0);
     }

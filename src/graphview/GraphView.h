@@ -87,7 +87,8 @@ struct PlotViewState {
     int16_t band = -1;
     CRect bandRect;
     int32_t lastDrawnIndex = -1;
-    double readout = 0, readoutImag = 0;
+    // No value until one is read (the no-value mark).
+    double readout = -99999.0, readoutImag = 0;
     // The value at the tracking cursor (an X value for an index signal).
     double cursorValue = 0;
     double indexFitLeft = 0, indexFitRight = 0;

@@ -184,7 +184,10 @@ void CGraphView::OnMouseMove(unsigned flags, CPoint point) {
             for (TSignal* s : doc->GetSignals()) {
                 if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
                 double x = 0, y = 0;
-                if (!InterpolateAtPixelLive(s, point.x, x, y)) continue;
+                if (!InterpolateAtPixelLive(s, point.x, x, y)) {
+                    PlotState(s).readout = kSignalNoValue;
+                    continue;
+                }
                 PlotState(s).readout = s->IsIndex() ? x : y;
                 if (doc->IsActivePlot(s)) {
                     m_cursorX[1] = x;

@@ -165,8 +165,10 @@ void CGraphView::DrawDifferenceEntries(DrawContext& dc, int mode, size_t firstSl
         const CRect value = LegendValueBox(slot.origin);
         if (mode == kOutputScreen) dc.FillSolidRect(value, doc->m_backColor);
         dc.TextOut(LegendNameBox(slot.origin).TopLeft(), "D(" + s.GetName() + ")");
+        const bool known = state.readout != kSignalNoValue && state.cursorValue != kSignalNoValue;
         dc.TextOut(value.TopLeft(),
-                   doc->FormatNumberE(state.readout - state.cursorValue, digits, false));
+                   doc->FormatNumberE(known ? state.readout - state.cursorValue : kSignalNoValue,
+                                      digits, false));
     };
     entry(slots[firstSlot], *index);
     if (TSignal* active = doc->GetActivePlot()) entry(slots[firstSlot + 1], *active);
@@ -241,14 +243,17 @@ void CGraphView::RefreshLegendReadouts() {
     // shown has read nothing yet: every readout is taken again.
     if (std::isnan(m_readoutX)) {
         for (TSignal* s : signals)
-            if (s != nullptr && s->GetCount() > 0) PlotState(s).readout = s->GetReal(0);
+            if (s != nullptr)
+                PlotState(s).readout = s->GetCount() > 0 ? s->GetReal(0) : kSignalNoValue;
         return;
     }
     const int pixel = XToPixel(m_readoutX, kOutputScreen);
     for (TSignal* s : signals) {
         if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
         double x = 0, y = 0;
-        if (InterpolateAtPixelLive(s, pixel, x, y)) PlotState(s).readout = s->IsIndex() ? x : y;
+        PlotState(s).readout = !InterpolateAtPixelLive(s, pixel, x, y) ? kSignalNoValue
+                               : s->IsIndex()                           ? x
+                                                                        : y;
     }
     UpdateIndexReadout(pixel);
 }

@@ -250,6 +250,20 @@ bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& 
     // neighbouring samples lie thousands of columns out.
     const XPixelMap column = view.MakeXMap(kOutputScreen);
     const double p = column.Column(index->GetValue(i));
+    // A histogram's bar stands over its whole interval: the readout is the
+    // count of the interval under the pointer, as its bar shows it.
+    if (doc->m_histogram != 0 && !plot->IsIndex()) {
+        const double first = column.Column(index->GetValue(0));
+        const double last = column.Column(index->GetValue(n - 1));
+        x = view.PixelToX(pixel, kOutputScreen);
+        if (n < 2 || pixel < std::min(first, last) || pixel > std::max(first, last)) {
+            y = kSignalNoValue;
+        } else {
+            const int32_t k = p == pixel || (p < pixel) == ascending ? i : i - 1;
+            y = plot->GetReal(std::clamp(k, 0, n - 2));
+        }
+        return true;
+    }
     if (p == pixel) {
         x = index->GetValue(i);
         y = plot->GetReal(i);
@@ -298,7 +312,10 @@ bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& 
         return std::pow(10.0, l0 + (l1 - l0) * f);
     };
     x = lerp(x0, x1, doc->m_logX != 0);
-    y = lerp(plot->GetReal(a), plot->GetReal(b), doc->m_logY != 0);
+    // Between a value and none there is no value either.
+    const double y0 = plot->GetReal(a), y1 = plot->GetReal(b);
+    y = y0 == kSignalNoValue || y1 == kSignalNoValue ? kSignalNoValue
+                                                     : lerp(y0, y1, doc->m_logY != 0);
     return true;
 }
 

@@ -90,7 +90,10 @@ void CGraphView::PlaceTrackingCursor(CPoint point) {
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
         double vx = 0, vy = 0;
-        if (!InterpolateAtPixelLive(s, x, vx, vy)) continue;
+        if (!InterpolateAtPixelLive(s, x, vx, vy)) {
+            PlotState(s).readout = kSignalNoValue;
+            continue;
+        }
         PlotState(s).readout = s->IsIndex() ? vx : vy;
         if (s->IsIndex() && insideIndex(index)) indexX = vx;
     }

@@ -684,6 +684,7 @@ std::string CPolarGraphView::ReadoutText(TSignal& plot, double first, double sec
     const auto digits = static_cast<unsigned>(doc->m_digits);
     auto g = [&](double v) { return doc->FormatNumberG(v, digits, false); };
     if (!plot.IsComplex() && m_polarDataFormat == 0) return g(first);
+    if (first == kSignalNoValue || second == kSignalNoValue) return g(kSignalNoValue);
     if (doc->m_legendValueFormat == 1)
         return "(" + g(std::hypot(first, second)) + ", " +
                g(std::atan2(second, first) * kDegreesPerRadian) + ")";

@@ -288,6 +288,7 @@ std::string CSmithGraphView::ReadoutText(double re, double im) const {
     if (doc == nullptr) return {};
     const auto digits = static_cast<unsigned>(doc->m_digits);
     auto g = [&](double v) { return doc->FormatNumberG(v, digits, false); };
+    if (re == kSignalNoValue || im == kSignalNoValue) return g(kSignalNoValue);
     switch (doc->m_legendValueFormat) {
         case 1:
             return "(" + g(std::sqrt(re * re + im * im)) + ", " +

@@ -418,11 +418,17 @@ double TSignal::ReadPoint(int32_t index, int part) {
             MsgButtons::Ok, MsgIcon::Warning);
         return -1.0;
     }
-    auto fromExpression = [&]() -> double {
-        const double re = m_expression->GetReal(index);
+    auto fromExpression = [&](int32_t at) -> double {
+        const double re = m_expression->GetReal(at);
         if (part == kRealPart) return re;
-        const double im = m_expression->GetImag(index);
+        const double im = m_expression->GetImag(at);
         return part == kImagPart ? im : std::hypot(re, im);
+    };
+    // Where a source has no point yet there is nothing to compute: what the
+    // expression would make of the missing point is no value of this one.
+    auto sourcesHave = [&](int32_t at) {
+        const int32_t known = m_expression->GetSourceCount();
+        return known < 0 || at < known;
     };
     if (m_data) {
         const int32_t count = part == kImagPart ? m_data->GetImagCount() : m_data->GetCount();
@@ -433,13 +439,18 @@ double TSignal::ReadPoint(int32_t index, int part) {
         }
         // Past the stored points without an expression nothing can be
         // computed: the point is missing.
-        if (!m_expression) return kSignalNoValue;
-        const double value = fromExpression();
-        if (part != kMagnitudePart && !m_data->IsScalar() && m_primitive == 0) {
+        if (!m_expression || !sourcesHave(index)) return kSignalNoValue;
+        if (part == kMagnitudePart || m_data->IsScalar() || m_primitive != 0)
+            return fromExpression(index);
+        // The cache grows without holes: the points before this one are
+        // computed too, so that every stored point is a computed one.
+        double value = kSignalNoValue;
+        for (int32_t k = std::max(count, 0); k <= index; ++k) {
+            value = fromExpression(k);
             if (part == kRealPart) {
-                m_data->SetRealAtGrow(value, index);
+                m_data->SetRealAtGrow(value, k);
             } else {
-                m_data->SetImagAtGrow(value, index);
+                m_data->SetImagAtGrow(value, k);
             }
         }
         return value;
@@ -449,7 +460,7 @@ double TSignal::ReadPoint(int32_t index, int part) {
     if (adopted == nullptr) adopted = m_expression->Evaluate();
     if (adopted == nullptr) return kSignalNoValue;
     m_data.Reset(adopted);
-    return fromExpression();
+    return sourcesHave(index) ? fromExpression(index) : kSignalNoValue;
 }
 
 double TSignal::GetReal(int32_t index) {

@@ -1,5 +1,6 @@
 #include "results/VirtualExpression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -160,6 +161,35 @@ void CFunctionalExpression::SetArgCount(int16_t count) {
     m_argCount = count < 0 ? 0 : (count > kMaxArguments ? kMaxArguments : count);
 }
 
+namespace {
+
+// The points an argument misses stay missing in the function's vector: what
+// the function makes of the mark is no value. A function that also reads
+// the point before marks the point after a missing one as well.
+void KeepMissingPoints(CVirtualData* result, const CVirtualData& argument, bool readsPrevious) {
+    auto* out = dynamic_cast<CComplexVector*>(result);
+    const auto* in = dynamic_cast<const CComplexVector*>(&argument);
+    if (out == nullptr || in == nullptr || out->IsScalar() || in->IsScalar()) return;
+    const CDoubleArray* marks = in->GetRealArray();
+    if (marks == nullptr) return;
+    // A result over the argument's own arrays holds its marks already, and
+    // must not write into them.
+    for (const CDoubleArray* shared : {out->GetRealArray(), out->GetImagArray()})
+        if (shared != nullptr && (shared == marks || shared == in->GetImagArray())) return;
+    const int32_t count = out->GetCount();
+    const int32_t n = std::min({count, in->GetCount(), marks->GetSize()});
+    for (int32_t i = 0; i < n; ++i) {
+        if (marks->GetAt(i) != kNoValue) continue;
+        const int32_t last = std::min(readsPrevious ? i + 1 : i, count - 1);
+        for (int32_t k = i; k <= last; ++k) {
+            out->SetRealAt(k, kNoValue);
+            if (k < out->GetImagCount()) out->SetImagAt(k, kNoValue);
+        }
+    }
+}
+
+}  // namespace
+
 CVirtualData* CFunctionalExpression::EvaluateArguments(bool fresh) {
     if (!m_function) return nullptr;
     auto evaluate = [fresh](CVirtualExpression* node) -> CVirtualData* {
@@ -174,7 +204,10 @@ CVirtualData* CFunctionalExpression::EvaluateArguments(bool fresh) {
             // tree may replace the cache it lives in.
             Ref<CVirtualData> a(evaluate(m_args[0].Get()));
             if (!a) return nullptr;
-            return a->IsScalarClass() ? m_function->EvalScalar(*a) : m_function->EvalVector(*a);
+            CVirtualData* result =
+                a->IsScalarClass() ? m_function->EvalScalar(*a) : m_function->EvalVector(*a);
+            KeepMissingPoints(result, *a, false);
+            return result;
         }
         case 2: {
             Ref<CVirtualData> a(evaluate(m_args[0].Get()));
@@ -185,12 +218,17 @@ CVirtualData* CFunctionalExpression::EvaluateArguments(bool fresh) {
                                       ? a
                                       : Ref<CVirtualData>(evaluate(m_args[1].Get()));
             if (!b) return nullptr;
+            CVirtualData* result;
             if (a->IsScalarClass()) {
-                return b->IsScalarClass() ? m_function->EvalScalarScalar(*a, *b)
-                                          : m_function->EvalScalarVector(*a, *b);
+                result = b->IsScalarClass() ? m_function->EvalScalarScalar(*a, *b)
+                                            : m_function->EvalScalarVector(*a, *b);
+            } else {
+                result = b->IsScalarClass() ? m_function->EvalVectorScalar(*a, *b)
+                                            : m_function->EvalVectorVector(*a, *b);
             }
-            return b->IsScalarClass() ? m_function->EvalVectorScalar(*a, *b)
-                                      : m_function->EvalVectorVector(*a, *b);
+            for (const CVirtualData* argument : {a.Get(), b.Get()})
+                KeepMissingPoints(result, *argument, m_function->PointUsesPrevious());
+            return result;
         }
         default:
             ShowMessage(kOneOrTwoArguments);
@@ -198,22 +236,30 @@ CVirtualData* CFunctionalExpression::EvaluateArguments(bool fresh) {
     }
 }
 
-Complex CFunctionalExpression::ArgumentAt(int slot, int32_t index) const {
-    CVirtualExpression* node = GetArgument(slot);
-    return node != nullptr ? node->GetAt(index) : Complex(0.0, 0.0);
-}
+namespace {
+
+constexpr Complex kMissingPoint{kNoValue, kNoValue};
+
+bool Missing(Complex z) { return z.real() == kNoValue || z.imag() == kNoValue; }
+
+}  // namespace
 
 Complex CFunctionalExpression::GetAt(int32_t index) {
     if (!m_function) return ArgumentAt(0, index);
+    // A function of a missing point is missing too, not the function of the
+    // mark.
     switch (m_argCount) {
         case 0:
             return m_function->PointNone();
-        case 1:
-            return m_function->PointOne(ArgumentAt(0, index));
+        case 1: {
+            const Complex a = ArgumentAt(0, index);
+            return Missing(a) ? kMissingPoint : m_function->PointOne(a);
+        }
         case 2:
             if (!m_function->PointUsesPrevious()) {
                 const Complex a = ArgumentAt(0, index);
-                return m_function->PointTwo(a, ArgumentAt(1, index));
+                const Complex b = ArgumentAt(1, index);
+                return Missing(a) || Missing(b) ? kMissingPoint : m_function->PointTwo(a, b);
             }
             if (index <= 0) return {0.0, 0.0};
             {
@@ -222,16 +268,30 @@ Complex CFunctionalExpression::GetAt(int32_t index) {
                 const Complex x = ArgumentAt(1, index);
                 const Complex yPrevious = ArgumentAt(0, index - 1);
                 const Complex xPrevious = ArgumentAt(1, index - 1);
+                if (Missing(y) || Missing(x) || Missing(yPrevious) || Missing(xPrevious))
+                    return kMissingPoint;
                 return m_function->PointWithPrevious(y, x, yPrevious, xPrevious);
             }
         case 3: {
             const Complex a = ArgumentAt(0, index);
             const Complex b = ArgumentAt(1, index);
-            return m_function->PointThree(a, b, ArgumentAt(2, index));
+            const Complex c = ArgumentAt(2, index);
+            return Missing(a) || Missing(b) || Missing(c) ? kMissingPoint
+                                                          : m_function->PointThree(a, b, c);
         }
         default:
             return {0.0, 0.0};
     }
+}
+
+int32_t CFunctionalExpression::GetSourceCount() const {
+    int32_t known = -1;
+    for (const auto& arg : m_args) {
+        if (!arg) continue;
+        const int32_t n = arg->GetSourceCount();
+        if (n >= 0 && (known < 0 || n < known)) known = n;
+    }
+    return known;
 }
 
 bool CFunctionalExpression::CanEvaluate() {
@@ -382,6 +442,14 @@ std::string CSimulationVector::GetOperandText() {
 
 std::string CSimulationVector::GetNameForRun(int16_t run) const {
     return m_vectorName + "[" + std::to_string(run) + "]";
+}
+
+int32_t CSimulationVector::GetSourceCount() const {
+    if (!m_data) return 0;
+    if (m_data->IsScalar()) return -1;
+    // A point whose imaginary part has not come yet is not whole.
+    const int32_t count = m_data->GetCount(), imaginary = m_data->GetImagCount();
+    return imaginary > 0 && imaginary < count ? imaginary : count;
 }
 
 Complex CSimulationVector::GetAt(int32_t index) {

@@ -49,6 +49,9 @@ public:
     virtual CVirtualData* EvaluateFresh() { return nullptr; }
     virtual Complex GetAt(int32_t) { return {-1.0, -1.0}; }
     virtual int32_t GetCount() const { return -1; }
+    // How many leading points every vector the tree reads holds: a point
+    // past them is not known yet. -1 when no vector bounds the tree.
+    virtual int32_t GetSourceCount() const { return -1; }
     virtual void SetRealAtGrow(double, int32_t) {}
     virtual void AppendReal(double) {}
     virtual void Append(double, double) {}
@@ -108,6 +111,7 @@ public:
     CVirtualData* EvaluateFresh() override { return EvaluateArguments(true); }
     Complex GetAt(int32_t index) override;
     int32_t GetCount() const override;
+    int32_t GetSourceCount() const override;
 
     void Serialize(Archive& ar) override;
 
@@ -164,6 +168,7 @@ public:
     CVirtualData* EvaluateFresh() override { return m_data.Get(); }
     Complex GetAt(int32_t index) override;
     int32_t GetCount() const override { return m_data ? m_data->GetCount() : -1; }
+    int32_t GetSourceCount() const override;
     void SetRealAtGrow(double re, int32_t index) override;
     void AppendReal(double re) override;
     void Append(double re, double im) override;

@@ -8,6 +8,7 @@
 #include "GraphViewTesting.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
+#include "results/VirtualExpression.h"
 
 namespace {
 
@@ -217,4 +218,130 @@ TEST(GraphViewCursor, PrintedCursorsAreDrawnPlainly) {
             ++plain;
         }
     EXPECT_GE(plain, 2);
+}
+
+namespace {
+
+// A plot of the decibels of the result's vector, as a graph's derived plot
+// reads it: an expression over a leaf of the vector's values.
+TSignal* AddDecibelsOf(GraphFixture& f, CSimulationResult& result, const std::string& vector) {
+    Ref<TSignal> plot(new TSignal("db(" + vector + ")", "db(" + vector + ")"));
+    auto* node = new CFunctionalExpression;
+    node->CreateFunctionByCode(4);
+    auto* leaf = new CSimulationVector(1);
+    leaf->SetData(result.FindSignal(vector)->GetData());
+    node->SetArgument(0, leaf);
+    node->SetArgCount(1);
+    plot->SetExpression(node);
+    plot->SetShown(1);
+    plot->SetResult(&result);
+    TSignal* added = f.doc.AddSignal(plot.Get(), true, false, false);
+    if (added != nullptr) f.doc.AssignPlotColor(*added);
+    return added;
+}
+
+// How many legend value boxes read the text.
+int LegendValuesReading(CGraphView& view, const RecordingDrawContext& dc, const std::string& text) {
+    int found = 0;
+    for (const CGraphView::LegendSlot& slot : view.LegendSlots(0)) {
+        if (slot.plot == nullptr) continue;
+        const CRect box = view.LegendValueBox(slot.origin);
+        for (const DrawRecord& r : dc.Records())
+            if (r.op == DrawOp::TextOut && r.text == text && !r.points.empty() &&
+                r.points[0] == box.TopLeft())
+                ++found;
+    }
+    return found;
+}
+
+}  // namespace
+
+// Readouts with no value behind them read "Invalid" in the legend, never a
+// number: the decibels of a point the engine had no value for, the
+// decibels past the points of a vector still arriving, a plot with no
+// point at all, before the first press and after it; a plot with values
+// reads its number.
+TEST(GraphViewCursor, ReadoutsWithoutAValueReadInvalid) {
+    // v(c) has no value at t = 5; v(e) has come up to t = 2 only; v(d)
+    // has no point.
+    Ref<CSimulationResult> result =
+        MakeResult(1, Times(11), {"v(a)", "v(c)"}, [](const std::string& n, double t) {
+            if (n == "v(c)") return t == 5 ? kSignalNoValue : 0.5;
+            return t;
+        });
+    const auto arrive = [&](int32_t from, int32_t to) {
+        for (int32_t row = from; row < to; ++row) result->SetSignalValue("v(e)", 0.1, row, 0);
+    };
+    arrive(0, 3);
+    GraphFixture f(result.Get(), {"v(a)"});
+    TSignal* missingPoint = AddDecibelsOf(f, *result, "v(c)");
+    TSignal* shortSource = AddDecibelsOf(f, *result, "v(e)");
+    Ref<TSignal> none(new TSignal("v(d)", "v(d)"));
+    none->SetShown(1);
+    TSignal* empty = f.doc.AddSignal(none.Get(), true, false, false);
+    ASSERT_TRUE(missingPoint && shortSource && empty);
+    f.view.OnInitialUpdate();
+    EXPECT_EQ(f.view.GetReadout(empty), kSignalNoValue) << "before any press";
+    EXPECT_GE(LegendValuesReading(f.view, f.window.Paint(), "Invalid"), 1);
+
+    const CRect area = f.view.GetPlotAreaRect(0);
+    const auto press = [&](double x) {
+        f.view.ToolClick(0, {f.view.XToPixel(x, 0), area.CenterPoint().y});
+    };
+    const struct {
+        double x;
+        TSignal* plot;
+        double readout;  // NAN: a number
+    } cases[] = {
+        {5.0, missingPoint, kSignalNoValue}, {2.0, missingPoint, 20 * std::log10(0.5)},
+        {7.0, shortSource, kSignalNoValue},  {1.0, shortSource, -20.0},
+        {7.0, empty, kSignalNoValue},        {1.0, empty, kSignalNoValue},
+        {7.0, f.Plot("v(a)"), 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plot->GetName() + " at " + std::to_string(c.x));
+        press(c.x);
+        if (c.readout == kSignalNoValue)
+            EXPECT_EQ(f.view.GetReadout(c.plot), kSignalNoValue);
+        else
+            EXPECT_NEAR(f.view.GetReadout(c.plot), c.readout, 0.05);
+    }
+    // The legend after a press at 7: the three plots without a value there
+    // read "Invalid"; v(a)'s number stands.
+    press(7.0);
+    RecordingDrawContext& dc = f.window.Paint();
+    EXPECT_EQ(LegendValuesReading(f.view, dc, "Invalid"), 3);
+    EXPECT_EQ(LegendValuesReading(f.view, dc, f.doc.FormatNumberE(f.view.GetReadout(f.Plot("v(a)")),
+                                                                  f.doc.m_legendDigits, false)),
+              1);
+    // Nothing was kept past the points v(e) had; when they come the plot
+    // reads what they give.
+    EXPECT_LE(shortSource->GetCount(), 3);
+    arrive(3, 11);
+    for (int32_t k = 0; k < 11; ++k) EXPECT_NEAR(shortSource->GetReal(k), -20.0, 1e-9) << k;
+}
+
+// On a histogram the readout is the count of the interval under the
+// pointer, as its bar shows it, anywhere across the bar.
+TEST(GraphViewCursor, AHistogramReadsTheCountOfTheBarUnderThePointer) {
+    // 30 values in the first of four intervals, 10 in the third.
+    auto r = MakeResult(1, Times(40), {"v(a)"},
+                        [](const std::string&, double t) { return t < 30 ? 0.5 : 2.5; });
+    GraphFixture g(r.Get(), {"v(a)"});
+    TSignal* index = g.doc.GetIndexSignal();
+    MakeHistogram(*g.Plot("v(a)"), index, 4, 0, 4);
+    MakeHistogramIndex(*index, 4, 0, 4);
+    index->SetIndexValuesMode(true);
+    g.doc.m_histogram = 1;
+    g.view.OnInitialUpdate();
+    g.window.Paint();
+    const CRect area = g.view.GetPlotAreaRect(0);
+    const struct {
+        double x, count;
+    } cases[] = {{0.05, 30}, {0.5, 30}, {0.95, 30}, {1.1, 0}, {1.9, 0},
+                 {2.1, 10},  {2.5, 10}, {2.9, 10},  {3.5, 0}};
+    for (const auto& c : cases) {
+        g.view.ToolClick(0, {g.view.XToPixel(c.x, 0), area.CenterPoint().y});
+        EXPECT_EQ(g.view.GetReadout(g.Plot("v(a)")), c.count) << c.x;
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +21,21 @@ Ref<TSignal> Filled(const std::string& name, const std::vector<double>& values) 
     Ref<TSignal> s(new TSignal(name, name));
     for (double v : values) s->AppendValue(v);
     return s;
+}
+
+// A plot of the calculator function (by its code) over the source, as a
+// graph's derived plot is made: an expression over a leaf that reads the
+// source's values.
+Ref<TSignal> FunctionOf(FunctionCode code, TSignal& source) {
+    Ref<TSignal> plot(new TSignal("f", "f"));
+    auto* node = new CFunctionalExpression;
+    node->CreateFunctionByCode(code);
+    auto* leaf = new CSimulationVector(1);
+    leaf->SetData(source.GetData());
+    node->SetArgument(0, leaf);
+    node->SetArgCount(1);
+    plot->SetExpression(node);
+    return plot;
 }
 
 }  // namespace
@@ -148,6 +164,70 @@ TEST(TSignal, LazyExpressionReadsAreCached) {
     EXPECT_EQ(twice->GetReal(3), 20.0);
     EXPECT_EQ(twice->GetData()->GetCount(), 4);
     EXPECT_EQ(twice->GetMagnitude(2), 6.0);
+}
+
+// A derived plot read past its source's points (a readout taken while the
+// source still arrives) answers the no-value mark and keeps nothing there;
+// once the points come, it holds what they give, with no hole before.
+TEST(TSignal, ADerivedPlotKeepsOnlyPointsItsSourceHas) {
+    ScriptedUi ui;
+    Ref<TSignal> v(new TSignal("v(out)", "v(out)"));
+    auto point = [](int32_t k) { return std::complex<double>(1.0 / (k + 1), -0.25 * k); };
+    auto arrive = [&](int32_t from, int32_t to) {
+        for (int32_t k = from; k < to; ++k) v->SetComplexAt(point(k).real(), point(k).imag(), k);
+    };
+    auto decibels = [&](int32_t k) { return 20 * std::log10(std::abs(point(k))); };
+    arrive(0, 3);
+    Ref<TSignal> db = FunctionOf(4, *v);
+    EXPECT_NEAR(db->GetReal(1), decibels(1), 1e-12);
+    for (int32_t past : {3, 6, 40}) {
+        EXPECT_EQ(db->GetReal(past), kSignalNoValue) << past;
+        EXPECT_EQ(db->GetMagnitude(past), kSignalNoValue) << past;
+    }
+    EXPECT_EQ(db->GetCount(), 3);
+    arrive(3, 9);
+    // The real part of point 9 came, its imaginary part not yet.
+    v->SetValueAt(point(9).real(), 9);
+    EXPECT_EQ(db->GetReal(9), kSignalNoValue);
+    EXPECT_NEAR(db->GetReal(7), decibels(7), 1e-12);
+    EXPECT_EQ(db->GetCount(), 8) << "the points before the one read are kept with it";
+    v->SetImagAt(point(9).imag(), 9);
+    EXPECT_NEAR(db->GetReal(9), decibels(9), 1e-12);
+    for (int32_t k = 0; k < 10; ++k) EXPECT_NEAR(db->GetReal(k), decibels(k), 1e-12) << k;
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// A function of the no-value mark is no value: neither read point by point
+// nor evaluated over the whole vector does a function make a number of it.
+TEST(TSignal, AFunctionOfTheNoValueMarkIsNoValue) {
+    ScriptedUi ui;
+    const struct {
+        FunctionCode code;
+        const char* name;
+    } cases[] = {{4, "DB"},    {12, "Mag"},   {14, "Ph"},   {15, "Ph_deg"},   {10, "log10"},
+                 {11, "log"},  {18, "Re"},    {20, "Sqrt"}, {0, "addinverse"}, {28, "Abs"},
+                 {13, "1/x"},  {24, "Exp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<TSignal> v(new TSignal("v(out)", "v(out)"));
+        v->SetComplexAt(0.5, 0.5, 0);
+        Ref<TSignal> pointwise = FunctionOf(c.code, *v);
+        ASSERT_NE(pointwise->GetReal(0), kSignalNoValue);
+        // The engine had no value for point 1.
+        v->SetValueAt(kSignalNoValue, 1);
+        v->SetImagAt(0.0, 1);
+        v->SetComplexAt(2.0, 1.0, 2);
+        EXPECT_NE(pointwise->GetReal(2), kSignalNoValue);
+        EXPECT_EQ(pointwise->GetReal(1), kSignalNoValue);
+        Ref<TSignal> whole = FunctionOf(c.code, *v);
+        whole->Evaluate();
+        ASSERT_NE(whole->GetData(), nullptr);
+        ASSERT_EQ(whole->GetCount(), 3);
+        EXPECT_EQ(whole->GetReal(1), kSignalNoValue);
+        EXPECT_NE(whole->GetReal(0), kSignalNoValue);
+        EXPECT_NE(whole->GetReal(2), kSignalNoValue);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 TEST(TSignal, RangesSeedFromTheFirstPoint) {

@@ -4,6 +4,7 @@
 // opens read back as it is drawn, once per run of the series.
 #include <QComboBox>
 #include <QTextCursor>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "model/TextUtil.h"
 #include "platform/RecordingDrawContext.h"
 #include "results/SimResParent.h"
+#include "results/VirtualExpression.h"
 
 using namespace road;
 
@@ -950,6 +952,185 @@ TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
             ASSERT_NEAR(steps[k][p], values[p], 1e-6 + 1e-6 * std::fabs(values[p])) << "@" << p;
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The graph's shown curves, each as it holds its values and as its own data
+// give them, computed afresh from its expression.
+struct CurveValues {
+    std::string name;
+    std::vector<double> held, own;
+};
+std::vector<CurveValues> HeldAndOwnValues(CGraphDoc& graph) {
+    std::vector<CurveValues> out;
+    for (TSignal* curve : ShownCurves(graph)) {
+        Ref<TSignal> fresh(static_cast<TSignal*>(curve->Clone()));
+        fresh->EvaluateAgain();
+        out.push_back({curve->GetName(), ValuesOf(*curve), ValuesOf(*fresh)});
+    }
+    return out;
+}
+
+// Whether a shown curve's data has not all come: a run of the series still
+// to arrive, or arriving.
+bool SomeRunShort(CGraphDoc& graph) {
+    const TSignal* index = graph.GetIndexSignal();
+    if (index == nullptr) return false;
+    for (TSignal* curve : ShownCurves(graph))
+        if (const CVirtualExpression* e = curve->GetExpression();
+            e != nullptr && e->GetSourceCount() < index->GetCount())
+            return true;
+    return false;
+}
+
+// R1 of the RC low-pass stepped 1k, 2k, 3k over a long AC sweep, with
+// presses of the measuring crosshair across the graph while the runs
+// arrive: when the series ends, every run's curve holds what its own data
+// give, as the curves of the same series run without a press do. Before, a
+// press read the runs not yet come past their points, stored the decibels
+// of the missing mark there, and kept flat lines and spikes for good.
+TEST_F(SeriesRoad, PressesWhileASteppedAcSweepArrivesLeaveEveryRunsCurveItsOwn) {
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    std::vector<std::pair<QString, QString>> stepped = {
+        {"2058", "R1"}, {"2072", "resistance"}, {"2723", "1k"}, {"2267", "3k"}, {"2728", "1k"}};
+    for (const auto& field :
+         WithDisplay({{"2752", "10"}, {"2751", "1Meg"}, {"2749", "5000"}, {"2747", "Dec"}}))
+        stepped.push_back(field);
+    SetUp(sheet, kExampleAnalysesOff, {{kParamAcBox, kParamAcButton, stepped}});
+
+    // Run, and press in the graph as soon as it opens, until the series
+    // ends.
+    UserHands hands(*frame, sheet);
+    frame->RefreshCommandUI();
+    QAction* run = hands.RunButton();
+    ASSERT_TRUE(run != nullptr && run->isEnabled());
+    const NewWindows<GraphWidget> fresh(*frame);
+    run->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return fresh.Count() > 0 || EngineDone(); }));
+    ASSERT_GT(fresh.Count(), 0u) << DescribeWindows(*frame);
+    GraphWidget* graph = fresh.Found().front();
+    auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
+    frame->MdiArea()->setActiveSubWindow(window);
+    window->showMaximized();
+    CGraphDoc& doc = *graph->View().GetGraphDoc();
+    int presses = 0, pressesWhileShort = 0;
+    const bool done = WaitUntil(EngineDone, [&] {
+        QWidget* port = graph->viewport();
+        const CRect area = graph->View().GetPlotAreaRect(0);
+        const QPoint at(area.left + area.Width() * (2 + presses % 7) / 10,
+                        area.top + area.Height() / 3);
+        if (SomeRunShort(doc)) ++pressesWhileShort;
+        SendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        ++presses;
+        PumpUntil([] { return false; }, 40);
+    });
+    ASSERT_TRUE(done) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    PumpUntil([] { return false; }, 300);
+    ScreenshotWindow(*frame, "stepped-ac-pressed-while-arriving");
+    EXPECT_GT(pressesWhileShort, 0) << "no press came while a run was still to come";
+    const std::vector<CurveValues> pressed = HeldAndOwnValues(doc);
+    ASSERT_EQ(pressed.size(), 3u);
+
+    // The control: the same series without a press.
+    GraphWidget* control = Run(sheet);
+    ASSERT_NE(control, nullptr) << DescribeWindows(*frame);
+    const std::vector<CurveValues> plain = HeldAndOwnValues(*control->View().GetGraphDoc());
+    ASSERT_EQ(plain.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(pressed[k].name);
+        ASSERT_EQ(pressed[k].held.size(), 25001u);
+        ASSERT_EQ(pressed[k].own.size(), pressed[k].held.size());
+        ASSERT_EQ(plain[k].held.size(), pressed[k].held.size());
+        for (size_t p = 0; p < pressed[k].held.size(); ++p) {
+            ASSERT_NEAR(pressed[k].held[p], pressed[k].own[p], 1e-9) << "@" << p;
+            ASSERT_NEAR(pressed[k].held[p], plain[k].held[p], 1e-9) << "@" << p;
+        }
+    }
+    // The three curves differ: the corner falls with R1.
+    EXPECT_GT(std::fabs(pressed[0].held[15000] - pressed[2].held[15000]), 1.0);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// A two-port of very unlike parameters (an L-pad: 1k in series, 1k to
+// ground) between the two ports of a network analyzer, drawn as a user
+// draws it, and a network analysis of its S parameters in decibels: the
+// graph opens with every shown curve inside its scales. Before, its Y scale
+// was fitted to S11 alone and left the other curves off the graph.
+TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
+    Start();
+    CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    QApplication::processEvents();
+    Schematic sheet(*dynamic_cast<CktViewWidget*>(window->widget()));
+    UserHands hands(*frame, sheet);
+    const QString analog = QStringLiteral("Analog");
+    CPart* na = hands.Place({analog, "Meters and Markers", "Network Analyzer"}, {1152, 768});
+    CPart* r1 = hands.Place({analog, "Passive", "Resistors", "1K"}, {1152, 384});
+    CPart* r2 = hands.Place({analog, "Passive", "Resistors", "1K"}, {1920, 1152});
+    CPart* g1 = hands.Place({analog, "Meters and Markers", "GROUND"}, {1152, 1536});
+    ASSERT_TRUE(na && r1 && r2 && g1);
+    // Port 1 over the series resistor's free end and ground, port 2 over
+    // the shunt resistor.
+    hands.Wire(PinAt(*na, 0), PinAt(*r1, 0), false);
+    hands.Wire(PinAt(*na, 2), PinAt(*r1, 1), false);
+    hands.Wire(PinAt(*r2, 0), PinAt(*na, 2));
+    hands.Wire(PinAt(*na, 1), PinAt(*g1, 0));
+    hands.Wire(PinAt(*na, 3), PinAt(*g1, 0));
+    hands.Wire(PinAt(*r2, 1), PinAt(*g1, 0));
+    hands.Arrow();
+    ScreenshotWindow(*frame, "network-l-pad");
+    SetUp(sheet, {},
+          {{2177, 2376,
+            {{"2752", "1k"},
+             {"2751", "1Meg"},
+             {"2749", "10"},
+             {"2747", "Dec"},
+             {"2988", "50"},
+             {"2753", "1"},
+             {"2976", "1"},
+             {"2758", "1"},
+             {"2979", "1"}}}});
+    const Opened opened = RunToEnd(sheet);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    GraphWidget* graph = nullptr;
+    for (GraphWidget* g : opened.graphs)
+        if (g->View().GetGraphDoc()->m_analysisKind == kAnalysisNetwork) graph = g;
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph->parentWidget()));
+    PumpUntil([] { return false; }, 300);
+    ScreenshotWindow(*frame, "network-graph-opened");
+
+    CGraphView& view = graph->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    const std::vector<TSignal*> curves = ShownCurves(doc);
+    ASSERT_EQ(curves.size(), 4u) << Names(curves);
+    double lowest = INFINITY, highest = -INFINITY;
+    for (TSignal* curve : curves) {
+        SCOPED_TRACE(curve->GetName());
+        const std::vector<double> values = ValuesOf(*curve);
+        ASSERT_FALSE(values.empty());
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        lowest = std::min(lowest, *low);
+        highest = std::max(highest, *high);
+        // The scale the curve is drawn against holds all of it.
+        const double top = doc.m_sharedYScale != 0 ? view.m_yTop : curve->GetAxisUpper();
+        const double bottom = doc.m_sharedYScale != 0 ? view.m_yBottom : curve->GetAxisLower();
+        EXPECT_LE(*high, top);
+        EXPECT_GE(*low, bottom);
+    }
+    // The curves lie far apart: S11 and S22 near 0 dB, S21 and S12 tens of
+    // decibels down.
+    EXPECT_GT(highest - lowest, 10.0) << Names(curves);
+    // The frequency axis spans the sweep.
+    TSignal* frequency = doc.GetIndexSignal();
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_LE(view.m_xLeft, frequency->GetMin() * (1 + 1e-9));
+    EXPECT_GE(view.m_xRight, frequency->GetMax() * (1 - 1e-9));
 }
 
 // Five Monte Carlo runs of the amplifier's AC sweep: five curves, and
