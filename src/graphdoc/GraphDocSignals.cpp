@@ -357,7 +357,10 @@ void CGraphDoc::AppendComputedPoint(int32_t i) {
         // first reading evaluates what had arrived by then) is brought up to
         // this point from where it stands, so it neither stops there nor
         // keeps a hole of missing points.
-        for (int32_t k = have; k <= i; ++k) {
+        // Nothing is stored past the points its sources have.
+        const int32_t known = e->GetSourceCount();
+        const int32_t last = known < 0 ? i : std::min(i, known - 1);
+        for (int32_t k = have; k <= last; ++k) {
             const Complex value = e->GetAt(k);
             s->SetValueAt(value.real(), k);
             if (s->IsComplex()) s->SetImagAt(value.imag(), k);

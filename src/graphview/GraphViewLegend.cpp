@@ -252,8 +252,8 @@ void CGraphView::RefreshLegendReadouts() {
         if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
         double x = 0, y = 0;
         PlotState(s).readout = !InterpolateAtPixelLive(s, pixel, x, y) ? kSignalNoValue
-                               : s->IsIndex()                           ? x
-                                                                        : y;
+                               : s->IsIndex()                          ? x
+                                                                       : y;
     }
     UpdateIndexReadout(pixel);
 }

@@ -236,6 +236,11 @@ CVirtualData* CFunctionalExpression::EvaluateArguments(bool fresh) {
     }
 }
 
+Complex CFunctionalExpression::ArgumentAt(int slot, int32_t index) const {
+    CVirtualExpression* node = GetArgument(slot);
+    return node != nullptr ? node->GetAt(index) : Complex(0.0, 0.0);
+}
+
 namespace {
 
 constexpr Complex kMissingPoint{kNoValue, kNoValue};

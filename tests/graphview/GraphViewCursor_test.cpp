@@ -246,10 +246,13 @@ int LegendValuesReading(CGraphView& view, const RecordingDrawContext& dc, const 
     for (const CGraphView::LegendSlot& slot : view.LegendSlots(0)) {
         if (slot.plot == nullptr) continue;
         const CRect box = view.LegendValueBox(slot.origin);
-        for (const DrawRecord& r : dc.Records())
-            if (r.op == DrawOp::TextOut && r.text == text && !r.points.empty() &&
-                r.points[0] == box.TopLeft())
-                ++found;
+        for (const DrawRecord& r : dc.Records()) {
+            if (r.text != text) continue;
+            const bool out =
+                r.op == DrawOp::TextOut && !r.points.empty() && r.points[0] == box.TopLeft();
+            const bool boxed = r.op == DrawOp::DrawText && r.rect.TopLeft() == box.TopLeft();
+            if (out || boxed) ++found;
+        }
     }
     return found;
 }
@@ -306,14 +309,15 @@ TEST(GraphViewCursor, ReadoutsWithoutAValueReadInvalid) {
         else
             EXPECT_NEAR(f.view.GetReadout(c.plot), c.readout, 0.05);
     }
-    // The legend after a press at 7: the three plots without a value there
-    // read "Invalid"; v(a)'s number stands.
-    press(7.0);
+    // The legend after a press at 5: the three plots without a value there
+    // read "Invalid"; v(a)'s number stands, as does the index's.
+    press(5.0);
     RecordingDrawContext& dc = f.window.Paint();
     EXPECT_EQ(LegendValuesReading(f.view, dc, "Invalid"), 3);
-    EXPECT_EQ(LegendValuesReading(f.view, dc, f.doc.FormatNumberE(f.view.GetReadout(f.Plot("v(a)")),
-                                                                  f.doc.m_legendDigits, false)),
-              1);
+    const std::string five =
+        f.doc.FormatNumberE(f.view.GetReadout(f.Plot("v(a)")), f.doc.m_legendDigits, false);
+    EXPECT_NEAR(f.view.GetReadout(f.Plot("v(a)")), 5.0, 0.05);
+    EXPECT_EQ(LegendValuesReading(f.view, dc, five), 2) << five;
     // Nothing was kept past the points v(e) had; when they come the plot
     // reads what they give.
     EXPECT_LE(shortSource->GetCount(), 3);

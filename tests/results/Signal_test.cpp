@@ -204,9 +204,9 @@ TEST(TSignal, AFunctionOfTheNoValueMarkIsNoValue) {
     const struct {
         FunctionCode code;
         const char* name;
-    } cases[] = {{4, "DB"},    {12, "Mag"},   {14, "Ph"},   {15, "Ph_deg"},   {10, "log10"},
-                 {11, "log"},  {18, "Re"},    {20, "Sqrt"}, {0, "addinverse"}, {28, "Abs"},
-                 {13, "1/x"},  {24, "Exp"}};
+    } cases[] = {{4, "DB"},         {12, "Mag"}, {14, "Ph"},  {15, "Ph_deg"},
+                 {10, "log10"},     {11, "log"}, {18, "Re"},  {20, "Sqrt"},
+                 {0, "addinverse"}, {28, "Abs"}, {13, "1/x"}, {24, "Exp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<TSignal> v(new TSignal("v(out)", "v(out)"));

@@ -1053,39 +1053,42 @@ TEST_F(SeriesRoad, PressesWhileASteppedAcSweepArrivesLeaveEveryRunsCurveItsOwn) 
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-// A two-port of very unlike parameters (an L-pad: 1k in series, 1k to
-// ground) between the two ports of a network analyzer, drawn as a user
-// draws it, and a network analysis of its S parameters in decibels: the
-// graph opens with every shown curve inside its scales. Before, its Y scale
-// was fitted to S11 alone and left the other curves off the graph.
+// A network analyzer drawn onto the common-emitter amplifier, as a user
+// draws one: port 1 from the transistor's base to ground, port 2 from its
+// collector to ground; a network analysis of the S parameters in decibels.
+// The graph opens with every shown curve inside its scales. Before, its Y
+// scale was fitted to S11 alone and left the other curves off the graph.
 TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
-    Start();
-    CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
-    QApplication::processEvents();
-    QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
-    ASSERT_NE(window, nullptr);
-    window->showMaximized();
-    QApplication::processEvents();
-    Schematic sheet(*dynamic_cast<CktViewWidget*>(window->widget()));
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
     UserHands hands(*frame, sheet);
+    CPart* r1 = sheet.PartNamed("R1");
+    CPart* r2 = sheet.PartNamed("R2");
+    ASSERT_TRUE(r1 && r2);
+    // The collector's end of R1 and the base's end of R2: their right ends.
+    const auto rightEnd = [](CPart& r) {
+        const CPoint a = PinAt(r, 0), b = PinAt(r, 1);
+        return a.x > b.x ? a : b;
+    };
+    const CPoint collector = rightEnd(*r1), base = rightEnd(*r2);
     const QString analog = QStringLiteral("Analog");
-    CPart* na = hands.Place({analog, "Meters and Markers", "Network Analyzer"}, {1152, 768});
-    CPart* r1 = hands.Place({analog, "Passive", "Resistors", "1K"}, {1152, 384});
-    CPart* r2 = hands.Place({analog, "Passive", "Resistors", "1K"}, {1920, 1152});
-    CPart* g1 = hands.Place({analog, "Meters and Markers", "GROUND"}, {1152, 1536});
-    ASSERT_TRUE(na && r1 && r2 && g1);
-    // Port 1 over the series resistor's free end and ground, port 2 over
-    // the shunt resistor.
-    hands.Wire(PinAt(*na, 0), PinAt(*r1, 0), false);
-    hands.Wire(PinAt(*na, 2), PinAt(*r1, 1), false);
-    hands.Wire(PinAt(*r2, 0), PinAt(*na, 2));
-    hands.Wire(PinAt(*na, 1), PinAt(*g1, 0));
-    hands.Wire(PinAt(*na, 3), PinAt(*g1, 0));
-    hands.Wire(PinAt(*r2, 1), PinAt(*g1, 0));
+    CPart* na = hands.Place({analog, "Meters and Markers", "Network Analyzer"},
+                            {collector.x + 576, base.y + 576});
+    ASSERT_NE(na, nullptr);
+    const CPoint n2 = PinAt(*na, 3);
+    CPart* ground = hands.Place({analog, "Meters and Markers", "GROUND"},
+                                {(PinAt(*na, 0).x + n2.x) / 2, n2.y + 384});
+    ASSERT_NE(ground, nullptr);
+    hands.Wire(base, PinAt(*na, 0));
+    hands.Wire(collector, PinAt(*na, 2), false);
+    hands.Wire(PinAt(*na, 1), PinAt(*ground, 0));
+    hands.Wire(PinAt(*na, 3), PinAt(*ground, 0));
     hands.Arrow();
-    ScreenshotWindow(*frame, "network-l-pad");
-    SetUp(sheet, {},
-          {{2177, 2376,
+    ScreenshotWindow(*frame, "network-common-emitter");
+    SetUp(sheet, kExampleAnalysesOff,
+          {{2177,
+            2376,
             {{"2752", "1k"},
              {"2751", "1Meg"},
              {"2749", "10"},
