@@ -883,6 +883,16 @@ std::vector<std::pair<QString, QString>> WithDisplay(
     return fields;
 }
 
+// R1's resistance stepped 1k, 2k, 3k in a parameter sweep of AC over the
+// sweep, its graph and table shown.
+std::vector<std::pair<QString, QString>> SteppedR1(
+    const std::vector<std::pair<QString, QString>>& sweep) {
+    std::vector<std::pair<QString, QString>> fields = {
+        {"2058", "R1"}, {"2072", "resistance"}, {"2723", "1k"}, {"2267", "3k"}, {"2728", "1k"}};
+    for (const auto& field : WithDisplay(sweep)) fields.push_back(field);
+    return fields;
+}
+
 // The values of a curve, point by point.
 std::vector<double> ValuesOf(TSignal& curve) {
     std::vector<double> values;
@@ -905,10 +915,7 @@ TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
     CktViewWidget* widget = StartWith("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
-    std::vector<std::pair<QString, QString>> stepped = {
-        {"2058", "R1"}, {"2072", "resistance"}, {"2723", "1k"}, {"2267", "3k"}, {"2728", "1k"}};
-    for (const auto& field : WithDisplay(kAmplifierSweep)) stepped.push_back(field);
-    SetUp(sheet, kExampleAnalysesOff, {{kParamAcBox, kParamAcButton, stepped}});
+    SetUp(sheet, kExampleAnalysesOff, {{kParamAcBox, kParamAcButton, SteppedR1(kAmplifierSweep)}});
     GraphWidget* graph = Run(sheet);
     ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
     ScreenshotWindow(*frame, "stepped-ac");
@@ -992,12 +999,9 @@ TEST_F(SeriesRoad, PressesWhileASteppedAcSweepArrivesLeaveEveryRunsCurveItsOwn) 
     CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
-    std::vector<std::pair<QString, QString>> stepped = {
-        {"2058", "R1"}, {"2072", "resistance"}, {"2723", "1k"}, {"2267", "3k"}, {"2728", "1k"}};
-    for (const auto& field :
-         WithDisplay({{"2752", "10"}, {"2751", "1Meg"}, {"2749", "5000"}, {"2747", "Dec"}}))
-        stepped.push_back(field);
-    SetUp(sheet, kExampleAnalysesOff, {{kParamAcBox, kParamAcButton, stepped}});
+    SetUp(sheet, kExampleAnalysesOff,
+          {{kParamAcBox, kParamAcButton,
+            SteppedR1({{"2752", "10"}, {"2751", "1Meg"}, {"2749", "5000"}, {"2747", "Dec"}})}});
 
     // Run, and press in the graph as soon as it opens, until the series
     // ends.
@@ -1020,10 +1024,12 @@ TEST_F(SeriesRoad, PressesWhileASteppedAcSweepArrivesLeaveEveryRunsCurveItsOwn) 
         const CRect area = graph->View().GetPlotAreaRect(0);
         const QPoint at(area.left + area.Width() * (2 + presses % 7) / 10,
                         area.top + area.Height() / 3);
-        if (SomeRunShort(doc)) ++pressesWhileShort;
+        const bool whileShort = SomeRunShort(doc);
         SendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton);
         SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
         ++presses;
+        if (whileShort && ++pressesWhileShort == 1)
+            ScreenshotWindow(*frame, "stepped-ac-pressed-mid-series");
         PumpUntil([] { return false; }, 40);
     });
     ASSERT_TRUE(done) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);

@@ -372,6 +372,18 @@ void ExpectHistogram(GraphWidget& graph, int intervals) {
     // No line joins the runs' values.
     EXPECT_TRUE(PlotRecords(dc, view, *plot, DrawOp::LineTo).empty());
     EXPECT_TRUE(PlotRecords(dc, view, *plot, DrawOp::Polyline).empty());
+
+    // A press anywhere across a bar reads that bar's count.
+    for (int k = 0; k < intervals; ++k) {
+        const CRect& bar = bars[static_cast<size_t>(k)].rect;
+        for (const int at : {bar.left + 1, (bar.left + bar.right) / 2, bar.right - 1}) {
+            const QPoint point(at, (area.top + area.bottom) / 2);
+            SendMouse(graph.viewport(), QEvent::MouseButtonPress, point, Qt::LeftButton);
+            SendMouse(graph.viewport(), QEvent::MouseButtonRelease, point, Qt::LeftButton);
+            EXPECT_EQ(view.GetReadout(plot), counts[static_cast<size_t>(k)])
+                << "interval " << k << " at column " << at;
+        }
+    }
 }
 
 // The meta graph draws max(v(n1)) as a line through every run's value, on
