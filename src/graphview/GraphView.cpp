@@ -266,9 +266,12 @@ void CGraphView::ReadoutFirstValues(bool secondCursor, bool imaginary) {
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr) continue;
         PlotViewState& state = PlotState(s);
-        // A plot without a point yet has no value, not the one it had before.
-        state.readout = s->GetCount() > 0 ? s->GetReal(0) : kSignalNoValue;
-        if (s->GetCount() < 1) continue;
+        if (s->GetCount() < 1) {
+            // No point yet: no value, not the one the plot had before.
+            state.readout = kSignalNoValue;
+            continue;
+        }
+        state.readout = s->GetReal(0);
         if (secondCursor) m_cursorY[1] = state.readout;
         if (imaginary && s->GetImagCount() > 0) state.readoutImag = s->GetImag(0);
     }
