@@ -219,6 +219,8 @@ public:
     void HighlightConnectionPoints(DrawContext& dc);
     void ClearHighlights(DrawContext& dc);
     void PrepareMoveOutline(DrawContext& dc);
+    // The selection's box saved when the drag began, moved by `offset`.
+    void InvalidateMoveBox(DrawContext& dc, CPoint offset);
 
     // ---- deleting (DeleteSelection.cpp) ----
     // Cut passes the lists that take the removed parts and text.

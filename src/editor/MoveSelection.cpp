@@ -273,6 +273,15 @@ void CCktView::PrepareMoveOutline(DrawContext& dc) {
     InvalidateDeviceRect(device, true);
 }
 
+void CCktView::InvalidateMoveBox(DrawContext& dc, CPoint offset) {
+    CRect box = m_moveBox;
+    box.OffsetRect(offset.x, offset.y);
+    CRect device = dc.LPtoDP(box);
+    device.NormalizeRect();
+    device.InflateRect(4, 4);
+    InvalidateDeviceRect(device, true);
+}
+
 void CCktView::BeginMove(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
@@ -446,14 +455,8 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     // The picture is painted again from the document: where the selection
     // was and where it is now, so what moves follows the pointer.
     if (m_dragOffset != offsetBefore) {
-        for (const CPoint offset : {offsetBefore, m_dragOffset}) {
-            CRect box = m_moveBox;
-            box.OffsetRect(offset.x, offset.y);
-            CRect device = dc.LPtoDP(box);
-            device.NormalizeRect();
-            device.InflateRect(4, 4);
-            InvalidateDeviceRect(device, true);
-        }
+        InvalidateMoveBox(dc, offsetBefore);
+        InvalidateMoveBox(dc, m_dragOffset);
     }
     HighlightConnectionPoints(dc);
     m_bRubberShown = 1;
@@ -829,6 +832,8 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     if (m_bRubberShown != 0) ClearHighlights(dc);
     if (m_bMoveStarted) {
         if (doc->selectionKind == 3) doc->selectionKind = 2;
+        InvalidateMoveBox(dc, CPoint(0, 0));
+        InvalidateSelectionBounds(dc);
         if (o != CPoint(0, 0) && doc->GetUndoGroup() != nullptr) {
             CUndoGroup* group = doc->GetUndoGroup();
             for (CElementInList* e : doc->GetSelectedTexts()) {
@@ -874,4 +879,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     m_bMoveStarted = false;
     m_bMoveGroupBegun = false;
     m_bPasting = 0;
+    // A click that moved nothing still changed what is selected: its
+    // marks show at once.
+    InvalidateSelectionBounds(dc);
 }
