@@ -221,6 +221,7 @@ public:
     void PrepareMoveOutline(DrawContext& dc);
     // The selection's box saved when the drag began, moved by `offset`.
     void InvalidateMoveBox(DrawContext& dc, CPoint offset);
+    void InvalidateDragArea(DrawContext& dc, const CRect& logical);
 
     // ---- deleting (DeleteSelection.cpp) ----
     // Cut passes the lists that take the removed parts and text.
@@ -516,6 +517,9 @@ public:
     std::vector<CPoint> m_markedVertices;
     CPoint m_magnetOffset;
     CRect m_moveBox;
+    // All the running drag's boxes covered, and the scroll it began at.
+    CRect m_dragSwept;
+    CPoint m_dragScroll;
     bool m_bMoveStarted = false;
     bool m_bMoveGroupBegun = false;
     CPoint m_dragOffset;

@@ -265,6 +265,8 @@ void CCktView::PrepareMoveOutline(DrawContext& dc) {
     CRect box = SelectionBounds(runs);
     box.InflateRect(grow, grow);
     m_moveBox = box;
+    m_dragSwept = box;
+    m_dragScroll = m_scrollPos;
     CRect device = dc.LPtoDP(box);
     device.left -= 3;
     device.top -= 3;
@@ -276,7 +278,12 @@ void CCktView::PrepareMoveOutline(DrawContext& dc) {
 void CCktView::InvalidateMoveBox(DrawContext& dc, CPoint offset) {
     CRect box = m_moveBox;
     box.OffsetRect(offset.x, offset.y);
-    CRect device = dc.LPtoDP(box);
+    m_dragSwept.UnionRect(m_dragSwept, box);
+    InvalidateDragArea(dc, box);
+}
+
+void CCktView::InvalidateDragArea(DrawContext& dc, const CRect& logical) {
+    CRect device = dc.LPtoDP(logical);
     device.NormalizeRect();
     device.InflateRect(4, 4);
     InvalidateDeviceRect(device, true);
@@ -832,7 +839,13 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     if (m_bRubberShown != 0) ClearHighlights(dc);
     if (m_bMoveStarted) {
         if (doc->selectionKind == 3) doc->selectionKind = 2;
-        InvalidateMoveBox(dc, CPoint(0, 0));
+        // A paint while the drag ran drew the wiring under it inverting:
+        // all it swept over is drawn again as the sheet now stands, the
+        // whole window when the drag scrolled it.
+        if (m_scrollPos != m_dragScroll)
+            InvalidateAll();
+        else
+            InvalidateDragArea(dc, m_dragSwept);
         InvalidateSelectionBounds(dc);
         if (o != CPoint(0, 0) && doc->GetUndoGroup() != nullptr) {
             CUndoGroup* group = doc->GetUndoGroup();

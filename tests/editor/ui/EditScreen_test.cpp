@@ -47,12 +47,20 @@ protected:
         Send(QEvent::MouseButtonRelease, p, mods);
     }
     // Pressed at `from`, moved there in a few steps and let go.
-    void Drag(CPoint from, CPoint to) {
-        Send(QEvent::MouseButtonPress, from);
-        for (int step = 1; step <= 4; ++step)
-            Send(QEvent::MouseMove,
-                 {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-        Send(QEvent::MouseButtonRelease, to);
+    // Pressed at the first point, moved through the others in a few steps
+    // each, the window painting between them as it does under a hand, and
+    // let go at the last.
+    void Drag(const std::vector<CPoint>& path) {
+        Send(QEvent::MouseButtonPress, path.front());
+        for (size_t leg = 1; leg < path.size(); ++leg) {
+            const CPoint from = path[leg - 1], to = path[leg];
+            for (int step = 1; step <= 4; ++step) {
+                Send(QEvent::MouseMove,
+                     {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+                QApplication::processEvents();
+            }
+        }
+        Send(QEvent::MouseButtonRelease, path.back());
     }
     void Command(int id) {
         frame->RefreshCommandUI();
@@ -193,7 +201,7 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
     for (const CPoint p : {BodyOf("R1"), BodyOf("R2"), LabelOf("R2"), LongestWire()})
         ASSERT_TRUE(Near(p, Visible(), 0)) << "out of the window: " << p.x << "," << p.y;
     const int32_t grid = doc.m_gridSpacing;
-    const CPoint r1At = r1->GetPosition();
+    const CPoint r1At = r1->GetPosition(), r2At = r2->GetPosition();
     const CRect r1Body = r1->GetSymbolRect();
     const int parts = doc.GetParts().GetLiveCount();
     const size_t steps = doc.GetUndoList().size();
@@ -206,7 +214,7 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
     const std::vector<Edit> edits = {
         {"R1 dragged one square right",
          [&] {
-             Drag(BodyOf("R1"), {BodyOf("R1").x + grid, BodyOf("R1").y});
+             Drag({BodyOf("R1"), {BodyOf("R1").x + grid, BodyOf("R1").y}});
          },
          [&] { return r1->GetPosition() == CPoint(r1At.x + grid, r1At.y); }},
         {"a click on the empty sheet", [&] { Click(EmptySpot()); },
@@ -216,6 +224,15 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
         {"Redo of the move", [&] { Command(ID_EDIT_REDO); },
          [&] { return r1->GetPosition() == CPoint(r1At.x + grid, r1At.y); }},
         {"Undo again", [&] { Command(ID_EDIT_UNDO); }, [&] { return r1->GetPosition() == r1At; }},
+        {"R2 dragged three squares down and two back up",
+         [&] {
+             const CPoint from = BodyOf("R2");
+             Drag({from, {from.x, from.y + 3 * grid}, {from.x, from.y + grid}});
+             Click(EmptySpot());
+         },
+         [&] { return r2->GetPosition() == CPoint(r2At.x, r2At.y + grid); }},
+        {"Undo of that move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r2->GetPosition() == r2At; }},
         {"a click on R1 selects it", [&] { Click(BodyOf("R1")); },
          [&] { return r1->IsSelected(); }},
         {"Shift+click on R2 adds it", [&] { Click(BodyOf("R2"), Qt::ShiftModifier); },
@@ -228,7 +245,7 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
          [&] {
              CRect body = r1->GetSymbolRect();
              body.InflateRect(grid / 2, grid / 2);
-             Drag({body.left, body.top}, {body.right, body.bottom});
+             Drag({{body.left, body.top}, {body.right, body.bottom}});
          },
          [&] { return r1->IsSelected() && !r2->IsSelected(); }},
         {"R1 rotated", [&] { Command(ID_ROTATE_CLOCKWISE); },
@@ -263,7 +280,7 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
          [&] {
              Click(EmptySpot());
              const CPoint label = LabelOf("R2");
-             Drag(label, {label.x + grid, label.y + grid});
+             Drag({label, {label.x + grid, label.y + grid}});
          },
          [&] { return LastStep() == "Move"; }},
         {"Undo of the label's move", [&] { Command(ID_EDIT_UNDO); },
@@ -272,7 +289,7 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
          [&] {
              Click(EmptySpot());
              const CPoint wire = LongestWire();
-             Drag(wire, {wire.x, wire.y + grid});
+             Drag({wire, {wire.x, wire.y + grid}});
              Click(EmptySpot());
          },
          [&] { return LastStep() == "Move"; }},
