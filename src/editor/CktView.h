@@ -219,6 +219,9 @@ public:
     void HighlightConnectionPoints(DrawContext& dc);
     void ClearHighlights(DrawContext& dc);
     void PrepareMoveOutline(DrawContext& dc);
+    // The selection's box saved when the drag began, moved by `offset`.
+    void InvalidateMoveBox(DrawContext& dc, CPoint offset);
+    void InvalidateDragArea(DrawContext& dc, const CRect& logical);
 
     // ---- deleting (DeleteSelection.cpp) ----
     // Cut passes the lists that take the removed parts and text.
@@ -514,6 +517,9 @@ public:
     std::vector<CPoint> m_markedVertices;
     CPoint m_magnetOffset;
     CRect m_moveBox;
+    // All the running drag's boxes covered, and the scroll it began at.
+    CRect m_dragSwept;
+    CPoint m_dragScroll;
     bool m_bMoveStarted = false;
     bool m_bMoveGroupBegun = false;
     CPoint m_dragOffset;

@@ -423,7 +423,7 @@ void CCktView::EndPartTextDrag(DrawContext& dc) {
             a->text = m_dragField.field->GetText();
             a->partName = m_dragField.part->GetInstanceName();
             a->partIndex = m_dragField.part->GetIndex();
-            m_dragField.field->GetBoundingRect(a->rect);
+            a->rect = m_dragField.field->GetRect();
             a->dx = dx;
             a->dy = dy;
             doc->GetUndoGroup()->Append(std::move(a));

@@ -265,11 +265,27 @@ void CCktView::PrepareMoveOutline(DrawContext& dc) {
     CRect box = SelectionBounds(runs);
     box.InflateRect(grow, grow);
     m_moveBox = box;
+    m_dragSwept = box;
+    m_dragScroll = m_scrollPos;
     CRect device = dc.LPtoDP(box);
     device.left -= 3;
     device.top -= 3;
     device.right += 4;
     device.bottom += 4;
+    InvalidateDeviceRect(device, true);
+}
+
+void CCktView::InvalidateMoveBox(DrawContext& dc, CPoint offset) {
+    CRect box = m_moveBox;
+    box.OffsetRect(offset.x, offset.y);
+    m_dragSwept.UnionRect(m_dragSwept, box);
+    InvalidateDragArea(dc, box);
+}
+
+void CCktView::InvalidateDragArea(DrawContext& dc, const CRect& logical) {
+    CRect device = dc.LPtoDP(logical);
+    device.NormalizeRect();
+    device.InflateRect(4, 4);
     InvalidateDeviceRect(device, true);
 }
 
@@ -446,14 +462,8 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     // The picture is painted again from the document: where the selection
     // was and where it is now, so what moves follows the pointer.
     if (m_dragOffset != offsetBefore) {
-        for (const CPoint offset : {offsetBefore, m_dragOffset}) {
-            CRect box = m_moveBox;
-            box.OffsetRect(offset.x, offset.y);
-            CRect device = dc.LPtoDP(box);
-            device.NormalizeRect();
-            device.InflateRect(4, 4);
-            InvalidateDeviceRect(device, true);
-        }
+        InvalidateMoveBox(dc, offsetBefore);
+        InvalidateMoveBox(dc, m_dragOffset);
     }
     HighlightConnectionPoints(dc);
     m_bRubberShown = 1;
@@ -829,6 +839,14 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     if (m_bRubberShown != 0) ClearHighlights(dc);
     if (m_bMoveStarted) {
         if (doc->selectionKind == 3) doc->selectionKind = 2;
+        // A paint while the drag ran drew the wiring under it inverting:
+        // all it swept over is drawn again as the sheet now stands, the
+        // whole window when the drag scrolled it.
+        if (m_scrollPos != m_dragScroll)
+            InvalidateAll();
+        else
+            InvalidateDragArea(dc, m_dragSwept);
+        InvalidateSelectionBounds(dc);
         if (o != CPoint(0, 0) && doc->GetUndoGroup() != nullptr) {
             CUndoGroup* group = doc->GetUndoGroup();
             for (CElementInList* e : doc->GetSelectedTexts()) {
@@ -874,4 +892,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     m_bMoveStarted = false;
     m_bMoveGroupBegun = false;
     m_bPasting = 0;
+    // A click that moved nothing still changed what is selected: its
+    // marks show at once.
+    InvalidateSelectionBounds(dc);
 }

@@ -127,7 +127,13 @@ void CCktView::ReslotForTurn(CPart* part) {
 void CCktView::FinishTurn(CPart* part) {
     CCktDoc* doc = GetDocument();
     ReattachTurnedPins(part);
-    if (DrawContext* dc = GetDrawContext()) part->PrepareDisplay(dc, true);
+    if (DrawContext* dc = GetDrawContext()) {
+        part->PrepareDisplay(dc, true);
+        // The dots of the pins' vertices reach past the part's area.
+        ForEachPinIndexedRotateFlip(part, 2, [&](CExtPin* pin, int, int) {
+            if (CVertex* v = pin->GetVertex()) v->Invalidate(this, dc, 0, 0);
+        });
+    }
     doc->connectPending = true;
     doc->editorState = 4;
     doc->selectionKind = 7;

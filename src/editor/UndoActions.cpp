@@ -489,13 +489,12 @@ void CMovePartTextAction::MoveBy(int ox, int oy) {
     CSymbol* symbol = part->GetSymbol();
     for (size_t i = 0; i < symbol->GetDrawingListSize(); ++i) {
         auto* field = dynamic_cast<TTextField*>(symbol->GetDrawingEntry(i));
-        if (field == nullptr || field->GetText() != text) continue;
-        CRect b;
-        field->GetBoundingRect(b);
-        if (b != rect) continue;
+        // The stored rectangle: the shown one is measured again by every
+        // paint, at the zoom of the moment.
+        if (field == nullptr || field->GetText() != text || field->GetRect() != rect) continue;
         part->InvalidateInView(1);
         field->MoveBy(ox, oy, false);
-        field->GetBoundingRect(rect);
+        rect = field->GetRect();
         part->InvalidateInView(1);
     }
 }

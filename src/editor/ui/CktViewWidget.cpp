@@ -61,14 +61,20 @@ void CktViewWidget::InvalidateDeviceRect(const CRect& rect, bool) {
     // What the picture's own drawing asks for is drawn by it already.
     if (m_rendering) return;
     const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    // A running clock's wires ask again at every edge: an area already due
-    // to be drawn asks nothing more, and past a few areas their bounds are
-    // drawn anyway, so the region stays small.
-    if (m_dirty.contains(r)) return;
+    // A running clock's wires ask again at every edge: an area wholly inside
+    // the areas the window was handed asks nothing more (one that only
+    // overlaps them still has pixels of its own to show).
+    if (r.isEmpty() || QRegion(r).subtracted(m_dirty).isEmpty()) return;
     m_dirty += r;
-    if (static_cast<size_t>(m_dirty.rectCount()) > kMostDirtyAreas)
-        m_dirty = QRegion(m_dirty.boundingRect());
-    viewport()->update(r);
+    // Past a few areas their bounds are drawn anyway, so the region stays
+    // small; the window is then handed those bounds, or a later area inside
+    // them would be drawn into the picture but never shown.
+    QRect handed = r;
+    if (static_cast<size_t>(m_dirty.rectCount()) > kMostDirtyAreas) {
+        handed = m_dirty.boundingRect();
+        m_dirty = QRegion(handed);
+    }
+    viewport()->update(handed);
 }
 
 void CktViewWidget::InvalidateAll(bool) {

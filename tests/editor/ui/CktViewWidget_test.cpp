@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "QtTestArgs.h"
+#include "ScreenPixels.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/UndoGroup.h"
 #include "model/ExtPin.h"
@@ -26,6 +27,16 @@
 #include "symbols/TextField.h"
 
 namespace {
+
+// The viewport's paint events, gathered.
+class PaintSpy : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
 
 class CktViewWidgetTest : public ::testing::Test {
 protected:
@@ -95,6 +106,42 @@ TEST_F(CktViewWidgetTest, PictureHasGridDotsWhereTheRecordingHasThem) {
     ASSERT_GT(checked, 100);
     // Parts and wires cover a few dots; the grid shows everywhere else.
     EXPECT_GT(dots, checked * 9 / 10);
+}
+
+// The window is asked to update every area the view asks for that the
+// areas already handed to it do not wholly hold: one that only overlaps
+// them, and one that lies inside the bounds the queued areas were merged
+// into past their few.
+TEST_F(CktViewWidgetTest, EveryAreaNotWhollyQueuedIsHandedToTheWindow) {
+    std::vector<QRect> many;
+    for (int i = 0; i < 24; ++i) many.emplace_back(10 + 30 * i % 600, 10 + 40 * (i / 20), 10, 10);
+    std::vector<QRect> manyThenBetween = many;
+    manyThenBetween.emplace_back(25, 12, 4, 4);
+    const struct {
+        const char* name;
+        std::vector<QRect> asked;
+    } cases[] = {
+        {"an area overlapping the one before", {QRect(100, 100, 50, 50), QRect(120, 130, 50, 50)}},
+        {"an area overlapping two before",
+         {QRect(100, 100, 50, 50), QRect(200, 100, 50, 50), QRect(140, 90, 70, 20)}},
+        {"an area between many before", manyThenBetween},
+    };
+    PaintSpy spy;
+    widget.viewport()->installEventFilter(&spy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        spy.painted = QRegion();
+        for (const QRect& r : c.asked)
+            widget.InvalidateDeviceRect(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                                        true);
+        QApplication::processEvents();
+        for (const QRect& r : c.asked)
+            EXPECT_TRUE(QRegion(r).subtracted(spy.painted).isEmpty())
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                << " was not painted";
+    }
+    widget.viewport()->removeEventFilter(&spy);
 }
 
 }  // namespace
@@ -281,16 +328,6 @@ TEST_F(CktViewMouseTest, TheProbeShowsAWiresValueWhileTheButtonIsDown) {
 
 namespace {
 
-// The viewport's paint events, gathered.
-class PaintSpy : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-    QRegion painted;
-};
-
 // Steps of the counter example with its wires coloured by level, at a
 // table of zooms: a step paints again the wires whose level moved and the
 // output ports that took a value, not the whole sheet, and the window then
@@ -343,26 +380,22 @@ TEST_P(StepRepaintTest, AStepPaintsItsWiresAgainAsAWholeRepaintWould) {
     const QRegion whole(widget.viewport()->rect());
 
     int changed = 0, partly = 0;
+    QImage before = screen::Shown(widget);
     for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(step);
-        QApplication::processEvents();
-        const QImage before = widget.Picture().copy();
         spy.painted = QRegion();
         doc.StepDigitalSim();
-        QApplication::processEvents();
-        const QImage shown = widget.Picture().copy();
-        widget.InvalidateAll(true);
-        const QImage repainted = widget.Picture().copy();
-        ASSERT_EQ(shown.size(), repainted.size());
-        int differ = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != repainted.pixel(x, y)) ++differ;
-        ASSERT_EQ(differ, 0) << "pixels unlike a whole repaint";
-        if (shown == before) continue;
+        const QImage shown = screen::Shown(widget);
+        const QRegion painted = spy.painted;
+        const QImage repainted = screen::Repainted(widget);
+        const screen::Difference d = screen::Compare(shown, repainted);
+        if (d.pixels != 0) screen::SaveDifference("step", shown, repainted);
+        ASSERT_EQ(d.pixels, 0) << d << " unlike a whole repaint";
+        const bool same = repainted == before;
+        before = repainted;
+        if (same) continue;
         ++changed;
-        if (!spy.painted.isEmpty() && spy.painted != whole && (whole - spy.painted) != QRegion())
-            ++partly;
+        if (!painted.isEmpty() && painted != whole && (whole - painted) != QRegion()) ++partly;
     }
     widget.View().AttachDocument(nullptr);
     EXPECT_GT(changed, 5) << "the steps changed nothing on the sheet";

@@ -1,0 +1,327 @@
+// The schematic on the screen after each edit a user makes in the main
+// window, against a whole repaint of it, pixel for pixel: parts, labels and
+// wires dragged, selections made and undone with the mouse, Delete, paste,
+// rotate, Undo and Redo, at the zoom a circuit opens with, at a closer one
+// and after View > Fit Circuit in View. A part of the picture that changed
+// but that the window was never asked to update keeps its old pixels on the
+// screen until the user scrolls.
+#include <QGuiApplication>
+
+#include "app/ui/RoadSupport.h"
+#include "editor/ui/ScreenPixels.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+
+using namespace road;
+
+namespace {
+
+// The view a circuit is edited at.
+enum class Zoom { AsOpened, Closer, FitCircuit };
+
+struct ScreenCase {
+    const char* example;
+    Zoom zoom;
+};
+
+std::string Name(const ::testing::TestParamInfo<ScreenCase>& info) {
+    std::string name = info.param.example;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    const char* zooms[] = {"AsOpened", "Closer", "FitCircuit"};
+    return name + "_" + zooms[static_cast<int>(info.param.zoom)];
+}
+
+class EditScreenRoad : public WorkbenchRoad, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void Send(QEvent::Type type, CPoint logical, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QPoint at = sheet->Device(logical);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(widget->viewport()->mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, mods);
+        QApplication::sendEvent(widget->viewport(), &event);
+    }
+    void Click(CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Send(QEvent::MouseButtonPress, p, mods);
+        Send(QEvent::MouseButtonRelease, p, mods);
+    }
+    // Pressed at `from`, moved there in a few steps and let go.
+    // Pressed at the first point, moved through the others in a few steps
+    // each, the window painting between them as it does under a hand, and
+    // let go at the last.
+    void Drag(const std::vector<CPoint>& path) {
+        Send(QEvent::MouseButtonPress, path.front());
+        for (size_t leg = 1; leg < path.size(); ++leg) {
+            const CPoint from = path[leg - 1], to = path[leg];
+            for (int step = 1; step <= 4; ++step) {
+                Send(QEvent::MouseMove,
+                     {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+                QApplication::processEvents();
+            }
+        }
+        Send(QEvent::MouseButtonRelease, path.back());
+    }
+    void Command(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+    }
+    static CPoint Centre(const CRect& r) {
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    CPoint BodyOf(const char* name) { return Centre(sheet->PartNamed(name)->GetSymbolRect()); }
+    std::string LastStep() {
+        const auto& steps = sheet->Doc().GetUndoList();
+        return steps.empty() ? std::string() : steps.back()->GetLabel();
+    }
+
+    // The sheet as the window shows it now, in logical units.
+    CRect Visible() {
+        DrawContext* dc = sheet->View().GetDrawContext();
+        return dc != nullptr ? sheet->View().ClientLogicalRect(*dc) : CRect();
+    }
+    bool Near(CPoint p, const CRect& r, int32_t margin) {
+        return p.x >= r.left - margin && p.x <= r.right + margin && p.y >= r.top - margin &&
+               p.y <= r.bottom + margin;
+    }
+    // A point of the visible sheet two grid squares from any part, label,
+    // wire or vertex.
+    CPoint EmptySpot() {
+        CCktDoc& doc = sheet->Doc();
+        const int32_t margin = 2 * doc.m_gridSpacing;
+        const CRect visible = Visible();
+        for (int i = 9; i >= 1; --i)
+            for (int j = 9; j >= 1; --j) {
+                const CPoint p(visible.left + (visible.right - visible.left) * i / 10,
+                               visible.top + (visible.bottom - visible.top) * j / 10);
+                bool taken = sheet->View().HitTestPartLabel(p).field != nullptr;
+                for (CElementInList* e : doc.GetParts())
+                    if (auto* part = dynamic_cast<CPart*>(e))
+                        taken |= Near(p, part->GetFullRect(), margin);
+                for (CElementInList* e : doc.GetSegments())
+                    if (auto* s = static_cast<CSegment*>(e)) {
+                        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+                        taken |= Near(p,
+                                      CRect(std::min(a.x, b.x), std::min(a.y, b.y),
+                                            std::max(a.x, b.x), std::max(a.y, b.y)),
+                                      margin);
+                    }
+                if (!taken) return p;
+            }
+        ADD_FAILURE() << "no empty spot in the window";
+        return {};
+    }
+    // The middle of where a press picks up the part's label (and no wire).
+    CPoint LabelOf(const char* name) {
+        CPart* part = sheet->PartNamed(name);
+        CCktView& view = sheet->View();
+        const int32_t step = std::max(1, sheet->Doc().m_gridSpacing / 8);
+        CRect around = part->GetFullRect();
+        around.InflateRect(4 * sheet->Doc().m_gridSpacing, 4 * sheet->Doc().m_gridSpacing);
+        DrawContext* dc = view.GetDrawContext();
+        std::vector<CPoint> hits;
+        int64_t x = 0, y = 0;
+        for (int32_t py = around.top; py <= around.bottom; py += step)
+            for (int32_t px = around.left; px <= around.right; px += step) {
+                // Where the press lands, a whole pixel away.
+                const CPoint at = dc->DPtoLP(dc->LPtoDP(CPoint(px, py)));
+                if (view.HitTestPartLabel(at).part == part && view.HitTestVertex(at) < 0 &&
+                    view.HitTestSegment(at) < 0) {
+                    hits.push_back(at);
+                    x += at.x;
+                    y += at.y;
+                }
+            }
+        if (hits.empty()) {
+            ADD_FAILURE() << "no label of " << name;
+            return {};
+        }
+        const CPoint centre(static_cast<int32_t>(x / static_cast<int64_t>(hits.size())),
+                            static_cast<int32_t>(y / static_cast<int64_t>(hits.size())));
+        return *std::min_element(hits.begin(), hits.end(), [&](CPoint a, CPoint b) {
+            return std::abs(a.x - centre.x) + std::abs(a.y - centre.y) <
+                   std::abs(b.x - centre.x) + std::abs(b.y - centre.y);
+        });
+    }
+    // The middle of the longest straight wire.
+    CPoint LongestWire() {
+        CPoint best;
+        int64_t longest = -1;
+        for (CElementInList* e : sheet->Doc().GetSegments())
+            if (auto* s = static_cast<CSegment*>(e)) {
+                const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+                const int64_t length = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+                if ((a.x == b.x || a.y == b.y) && length > longest) {
+                    longest = length;
+                    best = Centre(CRect(a.x, a.y, b.x, b.y));
+                }
+            }
+        return best;
+    }
+
+    void SetZoom(Zoom zoom) {
+        if (zoom == Zoom::FitCircuit) {
+            Command(ID_FIT_CIRCUIT_IN_VIEW);
+        } else if (zoom == Zoom::Closer) {
+            // Half as close again, typed in View > Zoom..., and the scroll bars
+            // dragged so that R1 and R2 stand in the middle.
+            const double factor = sheet->View().GetScale() * CCktView::kScrollFactor * 1.5;
+            UserHands(*frame, *sheet).Zoom(QString::number(factor, 'f', 4));
+            const CPoint r1 = BodyOf("R1"), r2 = BodyOf("R2");
+            const CRect visible = Visible();
+            const double units = CCktView::kScrollFactor;
+            widget->horizontalScrollBar()->setValue(
+                static_cast<int>(((r1.x + r2.x) / 2 - (visible.right - visible.left) / 2) / units));
+            widget->verticalScrollBar()->setValue(
+                static_cast<int>(((r1.y + r2.y) / 2 - (visible.bottom - visible.top) / 2) / units));
+        }
+        QApplication::processEvents();
+    }
+
+    CktViewWidget* widget = nullptr;
+    std::unique_ptr<Schematic> sheet;
+};
+
+TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
+    Start();
+    const ScreenCase c = GetParam();
+    widget = OpenExample(c.example);
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    sheet = std::make_unique<Schematic>(*widget);
+    CCktDoc& doc = sheet->Doc();
+    SetZoom(c.zoom);
+    CPart* r1 = sheet->PartNamed("R1");
+    CPart* r2 = sheet->PartNamed("R2");
+    ASSERT_TRUE(r1 != nullptr && r2 != nullptr);
+    for (const CPoint p : {BodyOf("R1"), BodyOf("R2"), LabelOf("R2"), LongestWire()})
+        ASSERT_TRUE(Near(p, Visible(), 0)) << "out of the window: " << p.x << "," << p.y;
+    const int32_t grid = doc.m_gridSpacing;
+    const CPoint r1At = r1->GetPosition(), r2At = r2->GetPosition();
+    const CRect r1Body = r1->GetSymbolRect();
+    const int parts = doc.GetParts().GetLiveCount();
+    const size_t steps = doc.GetUndoList().size();
+
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> done;
+    };
+    const std::vector<Edit> edits = {
+        {"R1 dragged one square right",
+         [&] {
+             Drag({BodyOf("R1"), {BodyOf("R1").x + grid, BodyOf("R1").y}});
+         },
+         [&] { return r1->GetPosition() == CPoint(r1At.x + grid, r1At.y); }},
+        {"a click on the empty sheet", [&] { Click(EmptySpot()); },
+         [&] { return !doc.HasSelection(); }},
+        {"Undo of the move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r1->GetPosition() == r1At; }},
+        {"Redo of the move", [&] { Command(ID_EDIT_REDO); },
+         [&] { return r1->GetPosition() == CPoint(r1At.x + grid, r1At.y); }},
+        {"Undo again", [&] { Command(ID_EDIT_UNDO); }, [&] { return r1->GetPosition() == r1At; }},
+        {"R2 dragged three squares down and two back up",
+         [&] {
+             const CPoint from = BodyOf("R2");
+             Drag({from, {from.x, from.y + 3 * grid}, {from.x, from.y + grid}});
+             Click(EmptySpot());
+         },
+         [&] { return r2->GetPosition() == CPoint(r2At.x, r2At.y + grid); }},
+        {"Undo of that move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r2->GetPosition() == r2At; }},
+        {"a click on R1 selects it", [&] { Click(BodyOf("R1")); },
+         [&] { return r1->IsSelected(); }},
+        {"Shift+click on R2 adds it", [&] { Click(BodyOf("R2"), Qt::ShiftModifier); },
+         [&] { return r1->IsSelected() && r2->IsSelected(); }},
+        {"Shift+click on R1 takes it out", [&] { Click(BodyOf("R1"), Qt::ShiftModifier); },
+         [&] { return !r1->IsSelected() && r2->IsSelected(); }},
+        {"a click on the empty sheet deselects", [&] { Click(EmptySpot()); },
+         [&] { return !doc.HasSelection(); }},
+        {"a rubber band around R1",
+         [&] {
+             CRect body = r1->GetSymbolRect();
+             body.InflateRect(grid / 2, grid / 2);
+             Drag({{body.left, body.top}, {body.right, body.bottom}});
+         },
+         [&] { return r1->IsSelected() && !r2->IsSelected(); }},
+        {"R1 rotated", [&] { Command(ID_ROTATE_CLOCKWISE); },
+         [&] { return r1->GetSymbolRect() != r1Body; }},
+        {"Undo of the rotation", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r1->GetSymbolRect() == r1Body; }},
+        {"R2 selected and deleted",
+         [&] {
+             Click(EmptySpot());
+             Click(BodyOf("R2"));
+             widget->setFocus();
+             PressKey(*frame, widget, Qt::Key_Delete);
+         },
+         [&] { return doc.GetParts().GetLiveCount() == parts - 1; }},
+        {"Undo of the delete", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetParts().GetLiveCount() == parts; }},
+        {"R1 copied and pasted on the empty sheet",
+         [&] {
+             Click(EmptySpot());
+             Click(BodyOf("R1"));
+             Command(ID_EDIT_COPY);
+             Command(ID_EDIT_PASTE);
+             const CPoint spot = EmptySpot();
+             Send(QEvent::MouseMove, {spot.x - grid, spot.y - grid});
+             Send(QEvent::MouseMove, spot);
+             Click(spot);
+         },
+         [&] { return doc.editorState == 4 && doc.GetParts().GetLiveCount() == parts + 1; }},
+        {"Undo of the paste", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetParts().GetLiveCount() == parts; }},
+        {"R2's label dragged",
+         [&] {
+             Click(EmptySpot());
+             const CPoint label = LabelOf("R2");
+             Drag({label, {label.x + grid, label.y + grid}});
+         },
+         [&] { return LastStep() == "Move"; }},
+        {"Undo of the label's move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetUndoList().size() == steps; }},
+        {"a wire dragged one square down",
+         [&] {
+             Click(EmptySpot());
+             const CPoint wire = LongestWire();
+             Drag({wire, {wire.x, wire.y + grid}});
+             Click(EmptySpot());
+         },
+         [&] { return LastStep() == "Move"; }},
+        {"Undo of the wire's move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetUndoList().size() == steps; }},
+        {"Redo of the wire's move", [&] { Command(ID_EDIT_REDO); },
+         [&] { return doc.GetUndoList().size() == steps + 1; }},
+    };
+    const std::string name = Name({GetParam(), 0});
+    QImage before = screen::Repainted(*widget);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        QImage after;
+        const screen::Difference d =
+            screen::UnlikeWholeRepaint(*widget, name + "-" + edit.name, &after);
+        EXPECT_EQ(d.pixels, 0) << d;
+        EXPECT_TRUE(edit.done()) << "the edit did not happen";
+        EXPECT_FALSE(after == before) << "the edit changed nothing on the sheet";
+        before = after;
+    }
+    ScreenshotWindow(*frame, "edit-screen-" + name);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, EditScreenRoad,
+                         ::testing::Values(ScreenCase{"inverting-amplifier.ckt", Zoom::AsOpened},
+                                           ScreenCase{"inverting-amplifier.ckt", Zoom::Closer},
+                                           ScreenCase{"inverting-amplifier.ckt", Zoom::FitCircuit},
+                                           ScreenCase{"common-emitter.ckt", Zoom::AsOpened},
+                                           ScreenCase{"common-emitter.ckt", Zoom::Closer},
+                                           ScreenCase{"common-emitter.ckt", Zoom::FitCircuit}),
+                         Name);
+
+}  // namespace
