@@ -219,8 +219,10 @@ public:
     void HighlightConnectionPoints(DrawContext& dc);
     void ClearHighlights(DrawContext& dc);
     void PrepareMoveOutline(DrawContext& dc);
-    // The selection's box saved when the drag began, moved by `offset`.
+    // The selection's box saved when the drag began, moved by `offset`; it
+    // counts among what the drag swept over.
     void InvalidateMoveBox(DrawContext& dc, CPoint offset);
+    // A logical area of the drag, with the few pixels its outlines reach out.
     void InvalidateDragArea(DrawContext& dc, const CRect& logical);
 
     // ---- deleting (DeleteSelection.cpp) ----

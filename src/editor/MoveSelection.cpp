@@ -840,13 +840,13 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     if (m_bMoveStarted) {
         if (doc->selectionKind == 3) doc->selectionKind = 2;
         // A paint while the drag ran drew the wiring under it inverting:
-        // all it swept over is drawn again as the sheet now stands, the
-        // whole window when the drag scrolled it.
+        // all it swept over, from where the selection was to where it is,
+        // is drawn again as the sheet now stands, the whole window when the
+        // drag scrolled it.
         if (m_scrollPos != m_dragScroll)
             InvalidateAll();
         else
             InvalidateDragArea(dc, m_dragSwept);
-        InvalidateSelectionBounds(dc);
         if (o != CPoint(0, 0) && doc->GetUndoGroup() != nullptr) {
             CUndoGroup* group = doc->GetUndoGroup();
             for (CElementInList* e : doc->GetSelectedTexts()) {
@@ -893,6 +893,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     m_bMoveGroupBegun = false;
     m_bPasting = 0;
     // A click that moved nothing still changed what is selected: its
-    // marks show at once.
-    InvalidateSelectionBounds(dc);
+    // marks show at once. The work above may have ended the context the
+    // caller lent.
+    if (DrawContext* live = GetDrawContext()) InvalidateSelectionBounds(*live);
 }
