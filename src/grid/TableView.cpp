@@ -23,6 +23,7 @@
 #include "graphdoc/TableSettingsData.h"
 #include "graphview/GraphViewHooks.h"
 #include "grid/GridPrint.h"
+#include "grid/GridSections.h"
 #include "grid/TableWindow.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
@@ -154,7 +155,42 @@ void CTableView::Put(int signalLine, int pointLine, const std::string& text, boo
     m_cell.ClearAll();
     m_cell.SetText(text);
     m_grid.CColumnMenuGrid::SetCell(col, row, m_cell);
-    if (redraw) m_grid.CColumnMenuGrid::RedrawCell(col, row);
+    if (redraw) MarkWritten(pointLine);
+}
+
+void CTableView::MarkWritten(int pointLine) {
+    m_writtenFirst = std::min(m_writtenFirst, pointLine);
+    m_writtenLast = std::max(m_writtenLast, pointLine);
+}
+
+void CTableView::ShowWritten(int numberedBefore) {
+    const bool transposed = Transposed();
+    const int signalLast = SignalLines() - 1;
+    const auto shown = [&](int first, int last) {
+        return transposed ? m_grid.IsRangeShown(first, 0, last, signalLast)
+                          : m_grid.IsRangeShown(0, first, signalLast, last);
+    };
+    // The new lines' numbers, and the scroll bar's new length.
+    if (PointLines() > numberedBefore) {
+        if (shown(numberedBefore, PointLines() - 1)) {
+            if (transposed) {
+                m_grid.CGridCtrl::RedrawCell(numberedBefore, -1);
+            } else {
+                m_grid.CGridCtrl::RedrawCell(-1, numberedBefore);
+            }
+        }
+        if (IGridSections* sections = m_grid.Sections())
+            sections->Update(transposed ? GridSection::HScroll : GridSection::VScroll);
+    }
+    const int first = m_writtenFirst, last = m_writtenLast;
+    m_writtenFirst = INT_MAX;
+    m_writtenLast = -1;
+    if (first > last || signalLast < 0 || !shown(first, last)) return;
+    if (transposed) {
+        m_grid.CColumnMenuGrid::RedrawRange(first, 0, last, signalLast);
+    } else {
+        m_grid.CGridCtrl::RedrawRange(0, first, signalLast, last);
+    }
 }
 
 void CTableView::PutHeading(int signalLine, const std::string& text) {
@@ -575,27 +611,22 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
     int row = m_lastLine;
     bool placedAny = false;
     bool firstPass = true;
+    const int numbered = PointLines();
+    // The passes are shown together: each line written, its x cell always,
+    // is painted once at the end, and only where it is in view.
     do {
         pass.hasNext = pass.more = false;
         pass.placed = false;
-        if (row >= PointLines()) {
-            const int old = PointLines();
-            SetPointLines(row + 1);
-            NumberPointLines(old, row + 1);
-        }
+        if (row >= PointLines()) SetPointLines(row + 1);
         FillLine(row, pass, true, firstPass, redrawAtOnce);
         placedAny = placedAny || pass.placed;
-        if (WritesX()) {
-            if (Transposed()) {
-                m_grid.CGridCtrl::RedrawCell(row, 0);
-            } else {
-                m_grid.CColumnMenuGrid::RedrawCell(0, row);
-            }
-        }
+        if (WritesX()) MarkWritten(row);
         firstPass = false;
         if (pass.more) ++row;
         if (pass.hasNext) pass.x = m_lastX = pass.next;
     } while (pass.more);
+    NumberPointLines(numbered, PointLines());
+    ShowWritten(numbered);
     m_lastX = pass.x;
     m_lastLine = PointLines() - 1;
     return placedAny;

@@ -4,6 +4,7 @@
 // signal line and complex signals split into a real and an imaginary line.
 // It follows a run as its points arrive, transposes, copies and prints
 // through its result grid. The window around it is the UI's.
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -170,7 +171,13 @@ private:
     int SignalLines() const;
     void SetPointLines(int count);
     void AddSignalLine();
+    // `redraw`: the point line is painted when the append shows what it
+    // wrote.
     void Put(int signalLine, int pointLine, const std::string& text, bool redraw = false);
+    void MarkWritten(int pointLine);
+    // Paints the point lines written since the last call, and the numbers
+    // of the lines from `numberedBefore` on, where they are in view.
+    void ShowWritten(int numberedBefore);
     void PutHeading(int signalLine, const std::string& text);
     // Widens the signal lines whose heading is wider than the line, so a
     // name is read whole; none is narrowed.
@@ -207,6 +214,9 @@ private:
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
     CGridCell m_cell;
     int m_lastLine = -1;
+    // The point lines written and not yet painted; none while first > last.
+    int m_writtenFirst = INT_MAX;
+    int m_writtenLast = -1;
     double m_lastX = -1.7976931348623157e308;
     bool m_rebuildPending = true;
     bool m_printing = false;
