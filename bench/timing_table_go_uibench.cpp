@@ -3,8 +3,9 @@
 // schematic and its timing window tiled in sight: first with the timing
 // table closed, then with View > Show Timing Table open beside them.
 // Reported: the seconds from the command to the Go's end with the table
-// closed and open (the faster of the iterations), and their ratio.
-// Goal: open within 1.2 times closed.
+// closed and open (the faster of the iterations), and their ratio; the same
+// for the processor seconds, which a machine busy with other work disturbs
+// less. Goal: open within 1.2 times closed.
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoWithTheTimingTable
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 namespace {
 
 using benchhands::CommandAction;
+using benchhands::ProcessSeconds;
 using benchhands::Pump;
 using benchhands::PumpUntil;
 using Clock = std::chrono::steady_clock;
@@ -56,20 +58,27 @@ void Tile(CMainFrame& frame) {
     Pump(200);
 }
 
+struct GoTimes {
+    double seconds = -1;
+    double cpuSeconds = -1;
+};
+
 // The seconds from Do Command File to the end of the Go, what its last
-// slice left to paint painted; a negative number when the Go did not end
-// where it should.
-double TimeTheGo(benchhands::OpenWorkbench& open, const std::string& commands) {
+// slice left to paint painted; negative when the Go did not end where it
+// should.
+GoTimes TimeTheGo(benchhands::OpenWorkbench& open, const std::string& commands) {
     CCktDoc* doc = open.Sheet().View().GetDocument();
     open.Frame().MdiArea()->setActiveSubWindow(
         qobject_cast<QMdiSubWindow*>(open.Sheet().parentWidget()));
     open.Ui().AnswerFile(commands);
     const Clock::time_point start = Clock::now();
-    if (!TriggerCommand(open.Frame(), ID_DO_COMMAND_FILE)) return -1;
+    const double cpuStart = ProcessSeconds();
+    if (!TriggerCommand(open.Frame(), ID_DO_COMMAND_FILE)) return {};
     while (doc->HasSlicedGo()) QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::processEvents(QEventLoop::AllEvents);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return doc->digitalTime == kTableGoEnd ? seconds : -1;
+    if (doc->digitalTime != kTableGoEnd) return {};
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            ProcessSeconds() - cpuStart};
 }
 
 void BM_GoWithTheTimingTable(benchmark::State& state) {
@@ -98,9 +107,10 @@ void BM_GoWithTheTimingTable(benchmark::State& state) {
     }
     Tile(frame);
 
-    double closed = std::numeric_limits<double>::max(), opened = closed;
+    constexpr double kNone = std::numeric_limits<double>::max();
+    GoTimes closed{kNone, kNone}, opened{kNone, kNone};
     for (auto _ : state) {
-        const double withoutTable = TimeTheGo(open, commands);
+        const GoTimes withoutTable = TimeTheGo(open, commands);
         open.Frame().MdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(open.Sheet().parentWidget()));
         if (!TriggerCommand(frame, ID_VIEW_SHOW_TIMING_TABLE) ||
@@ -109,23 +119,28 @@ void BM_GoWithTheTimingTable(benchmark::State& state) {
             break;
         }
         Tile(frame);
-        const double withTable = TimeTheGo(open, commands);
-        if (withoutTable < 0 || withTable < 0) {
+        const GoTimes withTable = TimeTheGo(open, commands);
+        if (withoutTable.seconds < 0 || withTable.seconds < 0) {
             state.SkipWithError("the Go did not reach 1 ms");
             break;
         }
-        closed = std::min(closed, withoutTable);
-        opened = std::min(opened, withTable);
+        for (auto [best, now] : {std::pair{&closed, withoutTable}, std::pair{&opened, withTable}}) {
+            best->seconds = std::min(best->seconds, now.seconds);
+            best->cpuSeconds = std::min(best->cpuSeconds, now.cpuSeconds);
+        }
         // Closed again for the next iteration's first Go.
         auto* table = FirstWindow<TableWidget>(frame);
         qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
         PumpUntil([&] { return FirstWindow<TableWidget>(frame) == nullptr; }, 10000);
         Tile(frame);
     }
-    state.counters["closed_seconds"] = closed;
-    state.counters["open_seconds"] = opened;
-    state.counters["open_over_closed"] = opened / closed;
+    state.counters["closed_seconds"] = closed.seconds;
+    state.counters["open_seconds"] = opened.seconds;
+    state.counters["open_over_closed"] = opened.seconds / closed.seconds;
+    state.counters["closed_cpu_seconds"] = closed.cpuSeconds;
+    state.counters["open_cpu_seconds"] = opened.cpuSeconds;
+    state.counters["cpu_open_over_closed"] = opened.cpuSeconds / closed.cpuSeconds;
 }
-BENCHMARK(BM_GoWithTheTimingTable)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GoWithTheTimingTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

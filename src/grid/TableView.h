@@ -144,19 +144,24 @@ private:
         int readAt = -1;
         double read = 0.0;
     };
-    // Where a trace's walk stands: the last event taken (none yet: the
-    // next is its first), and the value and state word shown from there.
+    // Where a trace's walk stands: whether it took an event yet, and the
+    // value and state word shown from there.
     struct TraceWalk {
         int line = -1;
         bool positioned = false;
         bool tookAny = false;
-        CPortChangeList::Entries::const_iterator last;
-        // The history walked and how many of its events were taken: a
-        // history replaced or emptied since is walked again from x.
+        // The history walked and how many of its events were taken (the
+        // place of the next one): a history replaced or emptied since is
+        // walked again from x.
         const CPortChangeList* history = nullptr;
         int taken = 0;
         int64_t value = -1;
         int32_t state = 0;
+        // The text last written for it, and the value and state it shows.
+        std::string text;
+        int64_t textValue = 0;
+        int32_t textState = 0;
+        bool hasText = false;
     };
     struct Pass {
         double x = 0.0;
@@ -191,6 +196,9 @@ private:
     bool ResultsHaveTraces() const;
     // Line 0 carries x: a shown index with points, or traces to time.
     bool WritesX() const;
+    // The walks of the shown traces, in display order, for the lines a
+    // fill is about to write.
+    void GatherWalks();
     void FillTraces(int row, Pass& pass, bool appending, bool redraw);
     void PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x);
     bool IsShowResult() const;
@@ -212,6 +220,7 @@ private:
     LogFont m_docFont;  // the document's table font as the grid shows it
     std::map<const TSignal*, Working> m_work;
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
+    std::vector<std::pair<TDigitalSignal*, TraceWalk*>> m_walks;
     CGridCell m_cell;
     int m_lastLine = -1;
     // The point lines written and not yet painted; none while first > last.
