@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <fstream>
-#include <map>
+#include <set>
 
 #include "app/ui/RoadSupport.h"
 #include "digital/DigitalGraphView.h"
@@ -200,13 +200,43 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
     PumpFor(100);
     ExpectWhole(table, timing, "after Stop");
 
-    // Every change, in order: the lines' times rise, and the table is the
-    // one a rebuild from the finished traces gives.
+    // Every change, in order: a line at 0 and at each time a trace changes,
+    // rising, each trace showing its last change up to that time (nothing
+    // before its first); and the table is the one a rebuild from the
+    // finished traces gives.
     CGraphDoc& graph = *table.View().GraphDoc();
-    ASSERT_GT(grid.GetNumberRows(), 1000) << "the table followed the run";
-    std::map<std::string, int> rowAt;
-    for (int row = 0; row < grid.GetNumberRows(); ++row) rowAt[grid.QuickGetText(0, row)] = row;
-    ASSERT_EQ(rowAt.size(), static_cast<size_t>(grid.GetNumberRows())) << "a time shows twice";
+    CDigitalSimResDoc* results = doc->GetDigitalResults();
+    std::vector<TDigitalSignal*> traces;
+    std::set<int64_t> times{0};
+    for (int i = 0; i < results->GetTraceCount(); ++i) {
+        TDigitalSignal* trace = results->TraceAt(i);
+        if (trace == nullptr || trace->shown == 0) continue;
+        ASSERT_GE(trace->GetTableColumn(), 0) << trace->GetName();
+        traces.push_back(trace);
+        for (const auto& change : trace->History().GetEntries()) times.insert(change->time);
+    }
+    ASSERT_GT(times.size(), 1000u) << "the run went on";
+    ASSERT_EQ(grid.GetNumberRows(), static_cast<int>(times.size()));
+    std::vector<size_t> next(traces.size(), 0);
+    int row = 0;
+    for (const int64_t time : times) {
+        ASSERT_EQ(grid.QuickGetText(0, row),
+                  graph.FormatNumberE(time * 1e-10, graph.m_digits, false))
+            << "line " << row;
+        for (size_t t = 0; t < traces.size(); ++t) {
+            const CPortChangeList& history = traces[t]->History();
+            while (next[t] < history.Size() && history.TimeAt(next[t]) <= time) ++next[t];
+            std::string shown;
+            if (next[t] > 0) {
+                const CPortChange change = history.At(next[t] - 1);
+                shown = traces[t]->FormatValue(change.value, change.strength, false,
+                                               graph.m_levelsAsHL != 0);
+            }
+            ASSERT_EQ(grid.QuickGetText(traces[t]->GetTableColumn(), row), shown)
+                << traces[t]->GetName() << " on line " << row << " at " << time;
+        }
+        ++row;
+    }
     const auto live = Cells(grid);
     {
         CTableView fresh;
@@ -216,32 +246,6 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
         fresh.SetGraphDoc(nullptr);
         graph.m_tableView = &table.View();
     }
-    CDigitalSimResDoc* results = doc->GetDigitalResults();
-    int checked = 0;
-    for (int i = 0; i < results->GetTraceCount(); ++i) {
-        TDigitalSignal* trace = results->TraceAt(i);
-        if (trace == nullptr || trace->shown == 0) continue;
-        const int col = trace->GetTableColumn();
-        ASSERT_GE(col, 0) << trace->GetName();
-        const auto& changes = trace->History().GetEntries();
-        int lastRow = -1;
-        for (auto it = changes.begin(); it != changes.end(); ++it) {
-            // Of several changes at one time the last is what the line shows.
-            if (std::next(it) != changes.end() && (*std::next(it))->time == (*it)->time) continue;
-            const CPortChange& change = **it;
-            const auto row =
-                rowAt.find(graph.FormatNumberE(change.time * 1e-10, graph.m_digits, false));
-            ASSERT_NE(row, rowAt.end()) << trace->GetName() << " at " << change.time;
-            EXPECT_GT(row->second, lastRow) << trace->GetName() << " at " << change.time;
-            lastRow = row->second;
-            EXPECT_EQ(
-                grid.QuickGetText(col, row->second),
-                trace->FormatValue(change.value, change.strength, false, graph.m_levelsAsHL != 0))
-                << trace->GetName() << " at " << change.time;
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 1000);
 
     // Closed, the table is gone from the results; the run's traces stay.
     QPointer<TableWidget> open(&table);
