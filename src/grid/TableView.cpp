@@ -593,11 +593,13 @@ void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
         if (walk.tookAny) {
             // Most lines show a trace as the line before does: its text is
             // made when its value changes.
-            if (!walk.hasText || walk.textValue != walk.value || walk.textState != walk.state) {
-                walk.text =
-                    trace->FormatValue(walk.value, walk.state, false, m_doc->m_levelsAsHL != 0);
+            const bool letters = m_doc->m_levelsAsHL != 0;
+            if (!walk.hasText || walk.textValue != walk.value || walk.textState != walk.state ||
+                walk.textLetters != letters) {
+                walk.text = trace->FormatValue(walk.value, walk.state, false, letters);
                 walk.textValue = walk.value;
                 walk.textState = walk.state;
+                walk.textLetters = letters;
                 walk.hasText = true;
             }
             Put(walk.line, row, walk.text, redraw);

@@ -157,10 +157,11 @@ private:
         int taken = 0;
         int64_t value = -1;
         int32_t state = 0;
-        // The text last written for it, and the value and state it shows.
+        // The text last written for it, and what it shows.
         std::string text;
         int64_t textValue = 0;
         int32_t textState = 0;
+        bool textLetters = false;
         bool hasText = false;
     };
     struct Pass {
