@@ -3,6 +3,8 @@
 // a user has it (its data, its parts database, the engine of this build),
 // offscreen, with a copy of an example circuit open, and the hands that
 // work its windows.
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -62,6 +64,14 @@ inline bool PumpUntil(const std::function<bool()>& done, int limitMs) {
 
 inline void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
+}
+
+// The processor time the benchmark's process has used, in seconds: beside
+// the wall clock on a machine shared with other work.
+inline double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline QAction* CommandAction(CMainFrame& frame, int id) {

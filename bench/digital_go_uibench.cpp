@@ -6,7 +6,6 @@
 // milliseconds. Goals: open within 1.2 times closed, no wait over 50 ms.
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoOfTheCounter
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 namespace {
 
 using benchhands::CommandAction;
+using benchhands::ProcessSeconds;
 using benchhands::Pump;
 using benchhands::PumpUntil;
 using Clock = std::chrono::steady_clock;
@@ -33,12 +33,6 @@ constexpr const char* kGoCommands =
     "Set IN1 1 120\n"
     "Go 5000000\n";
 constexpr int64_t kGoEnd = 50'000'000;
-
-double ProcessSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 bool Trigger(CMainFrame& frame, int id) {
     frame.RefreshCommandUI();

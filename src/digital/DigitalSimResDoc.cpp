@@ -448,8 +448,11 @@ void CDigitalSimResDoc::AdvanceViews(double ticks, bool show) {
             view->AdvanceTo(ticks, from);
             if (show) view->ShowAdvance();
         }
-        // A table follows the run line by line, each cell shown as written.
-        if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->AppendPoint(true);
+        // A table follows the run at each time shown: the lines of the steps
+        // of a slice are appended, and painted where they are in view, at its
+        // end.
+        if (GraphDocView* table = show ? GraphDocViewOf(graph->FindTableView()) : nullptr)
+            table->AppendPoint(true);
         lastDrawn[graph] = ticks;
     }
 }

@@ -190,6 +190,8 @@ public:
     int HitTest(int x, int y, int& col, int& row, CRect& rect);
     int GetCellRect(int& col, int& row, CRect& rect);
     int GetRangeRect(int firstCol, int firstRow, int lastCol, int lastRow, CRect& rect);
+    // Whether any cell of the range lies in the cell area's view.
+    bool IsRangeShown(int firstCol, int firstRow, int lastCol, int lastRow);
 
     // ---- selection, clipboard and menu -----------------------------------
     int SetMultiSelectMode(int mode);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "grid/GridCtrl.h"
+#include "grid/GridWalk.h"
 
 // ---------------------------------------------------------------------------
 // Clamping and visibility
@@ -505,6 +506,24 @@ int CGridCtrl::GetCellRect(int& col, int& row, CRect& rect) {
         static_cast<int>(EdgeOf(lastRow, s.frozenRows, s.frozenHeight, s.topRow, height)) +
         GetRowHeight(lastRow);
     return 0;
+}
+
+bool CGridCtrl::IsRangeShown(int firstCol, int firstRow, int lastCol, int lastRow) {
+    const CGridSettings& s = *m_sheet;
+    const auto shown = [](int count, int frozen, int first, int extent, auto size, int lo, int hi) {
+        bool found = false;
+        WalkShown(count, frozen, first, extent, size, [&](int i, int, int) {
+            found = i >= lo && i <= hi;
+            return !found;
+        });
+        return found;
+    };
+    return shown(
+               s.numberRows, s.frozenRows, s.topRow, s.cellAreaHeight,
+               [this](int r) { return GetRowHeight(r); }, firstRow, lastRow) &&
+           shown(
+               s.numberCols, s.frozenCols, s.leftCol, s.cellAreaWidth,
+               [this](int c) { return GetColWidth(c); }, firstCol, lastCol);
 }
 
 int CGridCtrl::GetRangeRect(int firstCol, int firstRow, int lastCol, int lastRow, CRect& rect) {

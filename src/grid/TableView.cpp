@@ -23,6 +23,7 @@
 #include "graphdoc/TableSettingsData.h"
 #include "graphview/GraphViewHooks.h"
 #include "grid/GridPrint.h"
+#include "grid/GridSections.h"
 #include "grid/TableWindow.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
@@ -154,7 +155,42 @@ void CTableView::Put(int signalLine, int pointLine, const std::string& text, boo
     m_cell.ClearAll();
     m_cell.SetText(text);
     m_grid.CColumnMenuGrid::SetCell(col, row, m_cell);
-    if (redraw) m_grid.CColumnMenuGrid::RedrawCell(col, row);
+    if (redraw) MarkWritten(pointLine);
+}
+
+void CTableView::MarkWritten(int pointLine) {
+    m_writtenFirst = std::min(m_writtenFirst, pointLine);
+    m_writtenLast = std::max(m_writtenLast, pointLine);
+}
+
+void CTableView::ShowWritten(int numberedBefore) {
+    const bool transposed = Transposed();
+    const int signalLast = SignalLines() - 1;
+    const auto shown = [&](int first, int last) {
+        return transposed ? m_grid.IsRangeShown(first, 0, last, signalLast)
+                          : m_grid.IsRangeShown(0, first, signalLast, last);
+    };
+    // The new lines' numbers, and the scroll bar's new length.
+    if (PointLines() > numberedBefore) {
+        if (shown(numberedBefore, PointLines() - 1)) {
+            if (transposed) {
+                m_grid.CGridCtrl::RedrawCell(numberedBefore, -1);
+            } else {
+                m_grid.CGridCtrl::RedrawCell(-1, numberedBefore);
+            }
+        }
+        if (IGridSections* sections = m_grid.Sections())
+            sections->Update(transposed ? GridSection::HScroll : GridSection::VScroll);
+    }
+    const int first = m_writtenFirst, last = m_writtenLast;
+    m_writtenFirst = INT_MAX;
+    m_writtenLast = -1;
+    if (first > last || signalLast < 0 || !shown(first, last)) return;
+    if (transposed) {
+        m_grid.CColumnMenuGrid::RedrawRange(first, 0, last, signalLast);
+    } else {
+        m_grid.CGridCtrl::RedrawRange(0, first, signalLast, last);
+    }
 }
 
 void CTableView::PutHeading(int signalLine, const std::string& text) {
@@ -252,6 +288,7 @@ void CTableView::RebuildTable() {
     m_lastX = -1.0;
     m_work.clear();
     m_traces.clear();
+    m_walks.clear();
     if (!m_doc) {
         m_rebuildPending = false;
         return;
@@ -342,6 +379,7 @@ void CTableView::RebuildTable() {
     }
 
     FitSignalHeadings();
+    GatherWalks();
 
     // Merge the x values into point lines.
     Pass pass;
@@ -498,62 +536,77 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
 }
 
 void CTableView::PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x) {
-    const auto& events = trace.GetHistory()->GetEntries();
+    const CPortChangeList& history = *trace.GetHistory();
     const int64_t ticks = ToTicks(x);
     // The event to consider next: the newest not after x, else the first.
-    auto at = events.begin();
-    for (auto it = events.end(); it != events.begin();) {
-        --it;
-        if ((*it)->time <= ticks) {
-            at = it;
+    size_t at = 0;
+    for (size_t i = history.Size(); i > 0;) {
+        if (history.TimeAt(--i) <= ticks) {
+            at = i;
             break;
         }
     }
-    walk.tookAny = at != events.begin();
-    if (walk.tookAny) walk.last = std::prev(at);
-    walk.history = trace.GetHistory();
-    walk.taken = static_cast<int>(std::distance(events.begin(), at));
+    walk.tookAny = at > 0;
+    walk.history = &history;
+    walk.taken = static_cast<int>(at);
     walk.positioned = true;
+}
+
+void CTableView::GatherWalks() {
+    m_walks.clear();
+    for (TDigitalSignal* trace : ShownTraces())
+        if (auto found = m_traces.find(trace); found != m_traces.end())
+            m_walks.emplace_back(trace, &found->second);
 }
 
 void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
     const double x = pass.x;
     const int64_t ticks = ToTicks(x);
-    for (TDigitalSignal* trace : ShownTraces()) {
-        auto found = m_traces.find(trace);
+    for (const auto& [trace, walkOf] : m_walks) {
         const CPortChangeList* history = trace->GetHistory();
-        if (found == m_traces.end() || !history || history->IsEmpty()) continue;
-        TraceWalk& walk = found->second;
+        if (!history || history->IsEmpty()) continue;
+        TraceWalk& walk = *walkOf;
         if (walk.history != history || history->GetCount() < walk.taken) walk.positioned = false;
         if (!walk.positioned) {
             if (!appending) continue;
             PositionTrace(*trace, walk, x);
         }
-        const auto& events = history->GetEntries();
-        auto next = walk.tookAny ? std::next(walk.last) : events.begin();
-        while (next != events.end() && !(ToSeconds((*next)->time) > x + kTimeSlack)) {
-            const CPortChange& event = **next;
-            if (event.time == ticks) {
+        // The events are read by their place in the history: only those at
+        // this line's time are unpacked.
+        const size_t count = history->Size();
+        size_t next = static_cast<size_t>(walk.taken);
+        for (; next < count; ++next) {
+            const int64_t time = history->TimeAt(next);
+            if (ToSeconds(time) > x + kTimeSlack) break;
+            if (time == ticks) {
+                const CPortChange event = history->At(next);
                 walk.value = trace->negativeLogic
                                  ? ComplementWithinWidth(event.value, trace->bitCount)
                                  : event.value;
                 walk.state = event.strength;
             }
-            walk.last = next;
             walk.tookAny = true;
-            ++walk.taken;
-            ++next;
         }
+        walk.taken = static_cast<int>(next);
         // Before its first event a trace has no value yet: its cell stays
         // empty, as it does for a table that grew while the trace was silent.
         if (walk.tookAny) {
-            Put(walk.line, row,
-                trace->FormatValue(walk.value, walk.state, false, m_doc->m_levelsAsHL != 0),
-                redraw);
+            // Most lines show a trace as the line before does: its text is
+            // made when its value changes.
+            const bool letters = m_doc->m_levelsAsHL != 0;
+            if (!walk.hasText || walk.textValue != walk.value || walk.textState != walk.state ||
+                walk.textLetters != letters) {
+                walk.text = trace->FormatValue(walk.value, walk.state, false, letters);
+                walk.textValue = walk.value;
+                walk.textState = walk.state;
+                walk.textLetters = letters;
+                walk.hasText = true;
+            }
+            Put(walk.line, row, walk.text, redraw);
         }
         pass.placed = x == 0.0;
-        if (next == events.end()) continue;
-        const double time = ToSeconds((*next)->time);
+        if (next == count) continue;
+        const double time = ToSeconds(history->TimeAt(next));
         if (time > x && (!pass.hasNext || time < pass.next)) {
             pass.next = time;
             pass.hasNext = true;
@@ -575,27 +628,26 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
     int row = m_lastLine;
     bool placedAny = false;
     bool firstPass = true;
+    const int numbered = PointLines();
+    GatherWalks();
+    // The passes are shown together: each line written, its x cell always,
+    // is painted once at the end, and only where it is in view.
     do {
         pass.hasNext = pass.more = false;
         pass.placed = false;
-        if (row >= PointLines()) {
-            const int old = PointLines();
-            SetPointLines(row + 1);
-            NumberPointLines(old, row + 1);
-        }
+        // Grown by a quarter at a time and cut to the lines written at the
+        // end, as a rebuild grows it.
+        if (row >= PointLines()) SetPointLines(row + std::max(PointLines() / 4, 1));
         FillLine(row, pass, true, firstPass, redrawAtOnce);
         placedAny = placedAny || pass.placed;
-        if (WritesX()) {
-            if (Transposed()) {
-                m_grid.CGridCtrl::RedrawCell(row, 0);
-            } else {
-                m_grid.CColumnMenuGrid::RedrawCell(0, row);
-            }
-        }
+        if (WritesX()) MarkWritten(row);
         firstPass = false;
         if (pass.more) ++row;
         if (pass.hasNext) pass.x = m_lastX = pass.next;
     } while (pass.more);
+    SetPointLines(std::max(row + 1, numbered));
+    NumberPointLines(numbered, PointLines());
+    ShowWritten(numbered);
     m_lastX = pass.x;
     m_lastLine = PointLines() - 1;
     return placedAny;

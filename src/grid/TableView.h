@@ -4,6 +4,7 @@
 // signal line and complex signals split into a real and an imaginary line.
 // It follows a run as its points arrive, transposes, copies and prints
 // through its result grid. The window around it is the UI's.
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -143,19 +144,25 @@ private:
         int readAt = -1;
         double read = 0.0;
     };
-    // Where a trace's walk stands: the last event taken (none yet: the
-    // next is its first), and the value and state word shown from there.
+    // Where a trace's walk stands: whether it took an event yet, and the
+    // value and state word shown from there.
     struct TraceWalk {
         int line = -1;
         bool positioned = false;
         bool tookAny = false;
-        CPortChangeList::Entries::const_iterator last;
-        // The history walked and how many of its events were taken: a
-        // history replaced or emptied since is walked again from x.
+        // The history walked and how many of its events were taken (the
+        // place of the next one): a history replaced or emptied since is
+        // walked again from x.
         const CPortChangeList* history = nullptr;
         int taken = 0;
         int64_t value = -1;
         int32_t state = 0;
+        // The text last written for it, and what it shows.
+        std::string text;
+        int64_t textValue = 0;
+        int32_t textState = 0;
+        bool textLetters = false;
+        bool hasText = false;
     };
     struct Pass {
         double x = 0.0;
@@ -170,7 +177,13 @@ private:
     int SignalLines() const;
     void SetPointLines(int count);
     void AddSignalLine();
+    // `redraw`: the point line is painted when the append shows what it
+    // wrote.
     void Put(int signalLine, int pointLine, const std::string& text, bool redraw = false);
+    void MarkWritten(int pointLine);
+    // Paints the point lines written since the last call, and the numbers
+    // of the lines from `numberedBefore` on, where they are in view.
+    void ShowWritten(int numberedBefore);
     void PutHeading(int signalLine, const std::string& text);
     // Widens the signal lines whose heading is wider than the line, so a
     // name is read whole; none is narrowed.
@@ -184,6 +197,9 @@ private:
     bool ResultsHaveTraces() const;
     // Line 0 carries x: a shown index with points, or traces to time.
     bool WritesX() const;
+    // The walks of the shown traces, in display order, for the lines a
+    // fill is about to write.
+    void GatherWalks();
     void FillTraces(int row, Pass& pass, bool appending, bool redraw);
     void PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x);
     bool IsShowResult() const;
@@ -205,8 +221,12 @@ private:
     LogFont m_docFont;  // the document's table font as the grid shows it
     std::map<const TSignal*, Working> m_work;
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
+    std::vector<std::pair<TDigitalSignal*, TraceWalk*>> m_walks;
     CGridCell m_cell;
     int m_lastLine = -1;
+    // The point lines written and not yet painted; none while first > last.
+    int m_writtenFirst = INT_MAX;
+    int m_writtenLast = -1;
     double m_lastX = -1.7976931348623157e308;
     bool m_rebuildPending = true;
     bool m_printing = false;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "model/TextUtil.h"
 #include "platform/Archive.h"
@@ -43,17 +45,6 @@ std::string Printf(const char* format, double value) {
     if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
     std::string out(static_cast<size_t>(n) + 1, '\0');
     std::snprintf(out.data(), out.size(), format, value);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-std::string PrintfDigits(const char* format, int digits, double value) {
-    char small[64];
-    const int n = std::snprintf(small, sizeof small, format, digits, value);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, digits, value);
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -226,9 +217,17 @@ std::string PrintExponential(double value, int16_t digits, bool withSign) {
     return Printf(format, value);
 }
 
+// As printf's "%.*f" ("%+.*f" with the sign), which std::to_chars matches
+// digit for digit at a fraction of its cost: tables print one per line.
 std::string PrintFixed(double value, int16_t digits, bool withSign) {
     if (digits < 0 || digits > 10) return {};
-    return PrintfDigits(withSign ? "%+.*f" : "%.*f", digits, value);
+    // A sign, 309 integer digits, the point and 10 decimals.
+    char text[330];
+    char* start = text + 1;
+    const std::to_chars_result end =
+        std::to_chars(start, std::end(text), value, std::chars_format::fixed, digits);
+    if (withSign && !std::signbit(value)) *--start = '+';
+    return std::string(start, end.ptr);
 }
 
 }  // namespace
@@ -255,7 +254,11 @@ int16_t ClampDigits(int digits) {
 // True when a printed mantissa reads `top` or more once rounded: 999.9996
 // with three decimals prints "1000.000".
 bool RoundsUpTo(const std::string& printed, double top) {
-    const double shown = std::strtod(printed.c_str(), nullptr);
+    const char* first = printed.data();
+    const char* last = first + printed.size();
+    if (first != last && *first == '+') ++first;
+    double shown = 0;
+    std::from_chars(first, last, shown);
     return std::fabs(shown) >= top;
 }
 

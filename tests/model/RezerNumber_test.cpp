@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,6 +159,26 @@ TEST(NumberPrinters, ExponentialAndFixed) {
     EXPECT_EQ(FormatFixed(-999, 2, false), "Invalid");
     EXPECT_EQ(FormatFixed(1, 11, false), "");
     EXPECT_EQ(FormatFixed(1e300, 1, false).size(), 303u);
+}
+
+// The fixed printer writes what printf's "%.*f" and "%+.*f" write, digit for
+// digit: ties, signed zeros, rounding to zero, the largest numbers, and a
+// sweep of times as a table of a run prints them.
+TEST(NumberPrinters, FixedIsPrintfDigitForDigit) {
+    std::vector<double> values{0.0,    -0.0,     0.5,      1.5,      2.5,
+                               0.125,  -0.125,   1e-7,     -1e-7,    0.0005,
+                               0.0015, 999.9995, 1e15,     -1e22,    1.7976931348623157e308,
+                               NAN,    -NAN,     INFINITY, -INFINITY};
+    for (int i = 1; i < 4000; ++i) values.push_back(i * 10e-9 * 1e9 / 7.0);
+    for (int i = 1; i < 2000; ++i) values.push_back(-i * 0.3);
+    char expected[400];
+    for (const double value : values)
+        for (int digits = 0; digits <= 10; ++digits)
+            for (const bool sign : {false, true}) {
+                std::snprintf(expected, sizeof expected, sign ? "%+.*f" : "%.*f", digits, value);
+                ASSERT_EQ(FormatFixed(value, static_cast<int16_t>(digits), sign), expected)
+                    << value << " " << digits << " " << sign;
+            }
 }
 
 TEST(NumberPrinters, ScaledTables) {

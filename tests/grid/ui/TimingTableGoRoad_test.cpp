@@ -1,0 +1,260 @@
+// The counter example's timing table open beside its schematic and timing
+// window, all three tiled in sight, while a command file's long Go runs.
+// After each slice the screen (the main window's stored pixels) shows what
+// a whole repaint of the table and of the diagram shows, with the table at
+// its top and scrolled to its end; after Stop the table holds every change
+// of the run, in order, as a table built afresh from the traces does; closed,
+// the table leaves the results.
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <fstream>
+#include <set>
+
+#include "app/ui/RoadSupport.h"
+#include "digital/DigitalGraphView.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridEnvironment.h"
+#include "grid/GridSection.h"
+#include "grid/ui/QtGridWidget.h"
+#include "grid/ui/TableWidget.h"
+#include "platform/ui/QtDrawContext.h"
+
+namespace timingtablego_test {
+namespace {
+
+using namespace road;
+
+// The long Go of the counter: three seconds of simulated time, far more
+// than the test lets run.
+constexpr const char* kLongGo =
+    "Reset\n"
+    "Set IN1 0\n"
+    "Set IN1 1 120\n"
+    "Go 3000000000\n";
+
+// What the main window shows of a widget: the window's stored pixels.
+QImage OnScreen(QWidget& widget) {
+    QWidget* top = widget.window();
+    const QPoint at = widget.mapTo(top, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The table window painted whole: its scroll bars set afresh from the grid
+// and painted, and each grid section painted afresh over its place, as a
+// section that is wholly out of date paints itself.
+QImage WholeTable(TableWidget& table) {
+    QtGridWidget& grid = table.GridWindow();
+    for (const int bar : {GridSection::VScroll, GridSection::HScroll})
+        grid.Grid().Section(bar)->Redraw();
+    QImage whole = table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const COLORREF face = GridEnvironment::Current().colors.buttonFace;
+    const struct {
+        QtGridSectionWindow* window;
+        int section;
+    } sections[] = {{grid.CellArea(), GridSection::CellArea},
+                    {grid.TopHeading(), GridSection::TopHeading},
+                    {grid.SideHeading(), GridSection::SideHeading},
+                    {grid.Corner(), GridSection::Corner},
+                    {grid.SheetTabs(), GridSection::Tabs}};
+    QPainter painter(&whole);
+    for (const auto& [window, section] : sections) {
+        CGridSection* painted = grid.Grid().Section(section);
+        if (window == nullptr || !window->isVisible() || window->size().isEmpty() ||
+            painted == nullptr)
+            continue;
+        QImage fresh(window->size(), QImage::Format_RGB32);
+        fresh.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+        {
+            QPainter p(&fresh);
+            QtDrawContext dc(p);
+            painted->OnPaint(dc);
+        }
+        painter.drawImage(window->mapTo(&table, QPoint(0, 0)), fresh);
+    }
+    return whole;
+}
+
+QImage WholeDiagram(CDigitalGraphView& view, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtDrawContext dc(painter);
+    view.OnDraw(dc);
+    return image;
+}
+
+// Where two pictures first differ, as "x,y", or empty when they agree.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+std::vector<std::vector<std::string>> Cells(CGridCtrl& grid) {
+    std::vector<std::vector<std::string>> out;
+    for (int r = -1; r < grid.GetNumberRows(); ++r) {
+        std::vector<std::string> line;
+        for (int c = -1; c < grid.GetNumberCols(); ++c)
+            line.push_back(r < 0 && c < 0 ? "" : grid.QuickGetText(c, r));
+        out.push_back(line);
+    }
+    return out;
+}
+
+class TimingTableGoRoad : public WorkbenchRoad {
+protected:
+    void DoCommandFile(const std::string& name, const std::string& text) {
+        const std::string path = work.Path(name);
+        std::ofstream(path, std::ios::binary) << text;
+        ui.AnswerFile(path);
+        Command(ID_DO_COMMAND_FILE);
+    }
+
+    void Command(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+
+    void Activate(QWidget* widget) {
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return frame->MdiArea()->activeSubWindow() == WindowOf(*frame, widget); }));
+    }
+
+    // Events run until the Go has moved on by a slice (or ended); then what
+    // the slice asked to paint is painted, and no further slice runs before
+    // the caller looks.
+    void NextSlice(CCktDoc& doc) {
+        const int64_t before = doc.digitalTime;
+        ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime != before || !doc.HasSlicedGo(); }));
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
+    void ExpectWhole(TableWidget& table, DigitalGraphWidget& timing, const std::string& when) {
+        // The screen first: the whole table sets its scroll bars afresh.
+        const QImage shown = OnScreen(table);
+        EXPECT_EQ(FirstDifference(shown, WholeTable(table)), "")
+            << "the table " << when << " at " << doc->digitalTime << " ticks";
+        QWidget& diagram = *timing.viewport();
+        EXPECT_EQ(FirstDifference(OnScreen(diagram), WholeDiagram(timing.View(), diagram.size())),
+                  "")
+            << "the diagram " << when << " at " << doc->digitalTime << " ticks";
+    }
+
+    CCktDoc* doc = nullptr;
+};
+
+TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEveryChange) {
+    Start();
+    CktViewWidget* sheet = OpenExample("counter.ckt");
+    ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
+    doc = sheet->View().GetDocument();
+    // A first run gives Show Trace its traces; the counter stays cleared,
+    // so what the table shows of it differs from the long Go's lines.
+    DoCommandFile("first.txt", "Reset\nSet IN1 0\nGo 2000\n");
+    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+    const NewWindows<DigitalGraphWidget> diagrams(*frame);
+    Command(ID_SHOW_TRACE);
+    ASSERT_TRUE(PumpUntil([&] { return diagrams.Count() > 0; }));
+    DigitalGraphWidget& timing = *diagrams.Found().front();
+    Activate(sheet);
+    const NewWindows<TableWidget> tables(*frame);
+    Command(ID_VIEW_SHOW_TIMING_TABLE);
+    ASSERT_TRUE(PumpUntil([&] { return tables.Count() > 0; }));
+    TableWidget& table = *tables.Found().front();
+    frame->MdiArea()->tileSubWindows();
+    PumpFor(200);
+    ASSERT_GT(table.GridWindow().CellArea()->height(), 100) << "the table is in sight";
+    ExpectWhole(table, timing, "before the Go");
+
+    Activate(sheet);
+    DoCommandFile("long.txt", kLongGo);
+    ASSERT_TRUE(doc->HasSlicedGo());
+    CGridCtrl& grid = table.View().Grid();
+    for (int slice = 0; slice < 12; ++slice) {
+        if (slice == 6) {
+            // The user goes to the table's last line: the lines written
+            // after it lie below the view, the line it shows is filled again.
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(table.GridWindow().CellArea(), &end);
+            Activate(sheet);
+            ASSERT_GT(grid.GetTopRow(), 0);
+        }
+        NextSlice(*doc);
+        ASSERT_TRUE(doc->HasSlicedGo()) << "three seconds of the counter ran to their end";
+        ExpectWhole(table, timing, "after slice " + std::to_string(slice));
+    }
+    Command(ID_STOP_40247);
+    ASSERT_FALSE(doc->HasSlicedGo());
+    PumpFor(100);
+    ExpectWhole(table, timing, "after Stop");
+
+    // Every change, in order: a line at 0 and at each time a trace changes,
+    // rising, each trace showing its last change up to that time (nothing
+    // before its first); and the table is the one a rebuild from the
+    // finished traces gives.
+    CGraphDoc& graph = *table.View().GraphDoc();
+    CDigitalSimResDoc* results = doc->GetDigitalResults();
+    std::vector<TDigitalSignal*> traces;
+    std::set<int64_t> times{0};
+    for (int i = 0; i < results->GetTraceCount(); ++i) {
+        TDigitalSignal* trace = results->TraceAt(i);
+        if (trace == nullptr || trace->shown == 0) continue;
+        ASSERT_GE(trace->GetTableColumn(), 0) << trace->GetName();
+        traces.push_back(trace);
+        for (const auto& change : trace->History().GetEntries()) times.insert(change->time);
+    }
+    ASSERT_GT(times.size(), 1000u) << "the run went on";
+    ASSERT_EQ(grid.GetNumberRows(), static_cast<int>(times.size()));
+    std::vector<size_t> next(traces.size(), 0);
+    int row = 0;
+    for (const int64_t time : times) {
+        ASSERT_EQ(grid.QuickGetText(0, row),
+                  graph.FormatNumberE(time * 1e-10, graph.m_digits, false))
+            << "line " << row;
+        for (size_t t = 0; t < traces.size(); ++t) {
+            const CPortChangeList& history = traces[t]->History();
+            while (next[t] < history.Size() && history.TimeAt(next[t]) <= time) ++next[t];
+            std::string shown;
+            if (next[t] > 0) {
+                const CPortChange change = history.At(next[t] - 1);
+                shown = traces[t]->FormatValue(change.value, change.strength, false,
+                                               graph.m_levelsAsHL != 0);
+            }
+            ASSERT_EQ(grid.QuickGetText(traces[t]->GetTableColumn(), row), shown)
+                << traces[t]->GetName() << " on line " << row << " at " << time;
+        }
+        ++row;
+    }
+    const auto live = Cells(grid);
+    {
+        CTableView fresh;
+        fresh.SetGraphDoc(&graph);
+        fresh.RebuildTable();
+        EXPECT_EQ(live, Cells(fresh.Grid()));
+        fresh.SetGraphDoc(nullptr);
+        graph.m_tableView = &table.View();
+    }
+
+    // Closed, the table is gone from the results; the run's traces stay.
+    QPointer<TableWidget> open(&table);
+    WindowOf(*frame, &table)->close();
+    ASSERT_TRUE(PumpUntil([&] { return open.isNull(); }));
+    EXPECT_EQ(results->GetTableView(), nullptr);
+    EXPECT_NE(results->GetTimingView(), nullptr);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+}  // namespace
+}  // namespace timingtablego_test
