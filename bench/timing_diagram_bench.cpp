@@ -7,6 +7,9 @@
 // the middle of a history of a thousand and of a million changes, as a
 // window repaints what was uncovered; goal: the million within 2x of the
 // thousand.
+// TimingDiagramFittedStrip: the 7 pixels at the right edge of a view fitted
+// to a history of a thousand and of ten million changes, as a run's step
+// repaints them; goal: the ten million within 2x of the thousand.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -154,5 +157,21 @@ void BM_TimingDiagramStrip(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_TimingDiagramStrip)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_TimingDiagramFittedStrip(benchmark::State& state) {
+    Diagram d(static_cast<int>(state.range(0)));
+    d.Fit();
+    CountingDrawContext first;
+    d.view.OnDraw(first);
+    long lines = 0;
+    for (auto _ : state) {
+        CountingDrawContext dc;
+        dc.IntersectClipRect(CRect(1093, 0, 1100, 500));
+        d.view.OnDraw(dc);
+        lines = dc.lines;
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_TimingDiagramFittedStrip)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
