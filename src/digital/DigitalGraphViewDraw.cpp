@@ -27,14 +27,12 @@ struct Running {
     int64_t time = 0;
 };
 
-// The place of the first change of the history at or after `time` (after
-// it when `after` is set); the history is ordered by time.
-size_t FirstChangeFrom(const CPortChangeList& history, double time, bool after) {
-    size_t low = 0, high = history.Size();
+// The first change of [low, high) at or after `tick`, `high` when there is
+// none; the history is ordered by time.
+size_t Bisect(const CPortChangeList& history, int64_t tick, size_t low, size_t high) {
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const auto at = static_cast<double>(history.TimeAt(mid));
-        if (at < time || (after && at == time))
+        if (history.TimeAt(mid) < tick)
             low = mid + 1;
         else
             high = mid;
@@ -353,19 +351,6 @@ void CDigitalGraphView::DrawLeftEdgeValue(DrawContext& dc, TDigitalSignal& trace
 
 namespace {
 
-// The first change of [low, high) at or after `tick`; `high` when there is
-// none.
-size_t Bisect(const CPortChangeList& history, int64_t tick, size_t low, size_t high) {
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (history.TimeAt(mid) < tick)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
 // The first change of [from, to) drawn at or right of column `x`, sought in
 // steps that double from `from` on: the change is mostly a column's worth
 // away, and the records near are at hand where a bisection of millions
@@ -420,7 +405,6 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const double start = doc->m_traceStartTime;
-    const auto end = static_cast<double>(doc->m_traceEndTime);
     const TimeColumns columns = Columns();
     // On the screen only the changes that can show in the strip being
     // painted are drawn. Elsewhere the whole window is drawn.
@@ -444,8 +428,10 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
         // The changes in the window: from the first at or after the start
         // (from the first of all when the start is 0) to the last not
         // after the end.
-        const size_t first = start > 0 ? FirstChangeFrom(history, start, false) : 0;
-        const size_t stop = std::max(first, FirstChangeFrom(history, end, true));
+        const size_t first =
+            start > 0 ? Bisect(history, static_cast<int64_t>(std::ceil(start)), 0, history.Size())
+                      : 0;
+        const size_t stop = Bisect(history, doc->m_traceEndTime + 1, first, history.Size());
         const Running before = first > 0 ? StateOf(history, first - 1) : Running{};
         const COLORREF color = TraceColor(*trace);
         if (start > 0) {
