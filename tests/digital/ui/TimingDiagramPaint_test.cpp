@@ -241,20 +241,30 @@ protected:
         ui.AnswerFile(path);
         run->trigger();
     }
+
+    // The counter opened and run by `commands` with no diagram open; then
+    // its diagram shown, null when it did not open.
+    DigitalGraphWidget* CounterRunThenShown(const std::string& commands) {
+        Start();
+        sheet = OpenExample("counter.ckt");
+        if (sheet == nullptr) return nullptr;
+        doc = sheet->View().GetDocument();
+        DoCommandFile("first.txt", commands);
+        if (!PumpUntil([&] { return !doc->HasSlicedGo(); })) return nullptr;
+        const NewWindows<DigitalGraphWidget> opened(*frame);
+        frame->RefreshCommandUI();
+        road::CommandAction(*frame, ID_SHOW_TRACE)->trigger();
+        if (!PumpUntil([&] { return opened.Count() > 0; })) return nullptr;
+        return Windows<DigitalGraphWidget>(*frame).front();
+    }
+
+    CktViewWidget* sheet = nullptr;
+    CCktDoc* doc = nullptr;
 };
 
 TEST_F(TimingDiagramGoRoad, TheWindowShowsWhatAWholePaintShowsWhileTheGoRuns) {
-    Start();
-    CktViewWidget* sheet = OpenExample("counter.ckt");
-    ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
-    CCktDoc* doc = sheet->View().GetDocument();
-    DoCommandFile("first.txt", "Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n");
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
-    const NewWindows<DigitalGraphWidget> opened(*frame);
-    frame->RefreshCommandUI();
-    road::CommandAction(*frame, ID_SHOW_TRACE)->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }));
-    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    DigitalGraphWidget* timing = CounterRunThenShown("Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n");
+    ASSERT_NE(timing, nullptr) << DescribeWindows(*frame);
     PumpFor(100);
 
     const auto expectWhole = [&](const char* when) {
@@ -305,18 +315,10 @@ TEST_F(TimingDiagramGoRoad, TheWindowShowsWhatAWholePaintShowsWhileTheGoRuns) {
 // to that history and zoomed: after the steps, what the screen holds of the
 // window is what a whole paint of the same time window gives.
 TEST_F(TimingDiagramGoRoad, GoFastOverALongFittedHistoryShowsWhatAWholePaintShows) {
-    Start();
-    CktViewWidget* sheet = OpenExample("counter.ckt");
-    ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
-    CCktDoc* doc = sheet->View().GetDocument();
     // 10 ms of the counter: a thousand and more changes a column, fitted.
-    DoCommandFile("long.txt", "Reset\nSet IN1 0\nSet IN1 1 120\nGo 10000000\n");
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
-    const NewWindows<DigitalGraphWidget> opened(*frame);
-    frame->RefreshCommandUI();
-    road::CommandAction(*frame, ID_SHOW_TRACE)->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }));
-    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    DigitalGraphWidget* timing =
+        CounterRunThenShown("Reset\nSet IN1 0\nSet IN1 1 120\nGo 10000000\n");
+    ASSERT_NE(timing, nullptr) << DescribeWindows(*frame);
 
     // The screen holds what a whole paint gives once the window painted
     // what it was asked to.
