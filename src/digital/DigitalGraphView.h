@@ -215,10 +215,9 @@ private:
         COLORREF back;
     };
     TraceRow RowOf(const TDigitalSignal& trace, const TimeColumns& columns) const;
-    // One change of a trace's history drawn after the state `was`; the
-    // change's column.
-    int DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& was,
-                   const CPortChange& change, int mode);
+    // One change of a trace's history drawn after the state `was`.
+    void DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& was,
+                    const CPortChange& change, int mode);
     // The value a bus trace writes beside a change.
     static std::string BusLabel(const TraceRow& row, const CPortChange& was,
                                 const CPortChange& change);

@@ -554,8 +554,8 @@ std::vector<size_t> CDigitalGraphView::BusChangesInStrip(DrawContext& dc, const 
     return shown;
 }
 
-int CDigitalGraphView::DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& run,
-                                  const CPortChange& change, int mode) {
+void CDigitalGraphView::DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& run,
+                                   const CPortChange& change, int mode) {
     const int w = m_valueFontHeight;
     const int step = w / 2 + 2;
     const int mid = row.mid;
@@ -581,7 +581,7 @@ int CDigitalGraphView::DrawChange(DrawContext& dc, const TraceRow& row, const CP
             }
             Line(dc, x1, low, x1, high);
         }
-        return x1;
+        return;
     }
     Line(dc, x0 + 2, high, x1 - 3, high);
     Line(dc, x0 + 2, low, x1 - 3, low);
@@ -594,7 +594,6 @@ int CDigitalGraphView::DrawChange(DrawContext& dc, const TraceRow& row, const CP
     dc.TextOut(at, text);
     Line(dc, x1 - 3, low, x1 + 2, high);
     Line(dc, x1 - 3, high, x1 + 2, low);
-    return x1;
 }
 
 std::string CDigitalGraphView::BusLabel(const TraceRow& row, const CPortChange& was,
