@@ -5,9 +5,10 @@
 // millisecond; reported is steps_per_s, the steps of the step interval the
 // circuit time moved by in each second of wall time.
 // - GoFastOfTheCounter/0: a short history (a microsecond of the counter).
-// - GoFastOfTheCounter/1: after a Go of 50 ms (run with the diagram closed),
-//   the diagram scaled to fit that history (View > Scale to Fit).
-// Goal: at least 600 steps a second, the long history within 0.8 of the
+// - GoFastOfTheCounter/N: after a Go of N ms (run with the diagram closed),
+//   the diagram scaled to fit that history (View > Scale to Fit); N is 50,
+//   400 and 2000.
+// Goal: at least 600 steps a second, each long history within 0.8 of the
 // short. Run from a release build, on idle cores:
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoFast
 // Z9_GO_FAST_SECONDS sets the seconds of Go Fast (3 by default). Under an X
@@ -92,7 +93,8 @@ void GoFastOfTheCounter(benchmark::State& state) {
     // pass's questions to it count too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool longHistory = state.range(0) != 0;
+    const int64_t historyMs = state.range(0);
+    const bool longHistory = historyMs != 0;
     const int seconds = GoFastSeconds();
     double stepsPerSecond = 0;
     for (auto _ : state) {
@@ -103,7 +105,8 @@ void GoFastOfTheCounter(benchmark::State& state) {
             return;
         }
         CCktDoc& doc = *open.Sheet().View().GetDocument();
-        const std::string go = longHistory ? "Go 50000000\n" : "Go 1000\n";
+        const std::string go =
+            longHistory ? "Go " + std::to_string(historyMs * 1000000) + "\n" : "Go 1000\n";
         if (!RunCommandFile(open, doc, "history.txt", kPreamble + go)) {
             state.SkipWithError("the command file did not run");
             return;
@@ -147,7 +150,9 @@ void GoFastOfTheCounter(benchmark::State& state) {
 }
 BENCHMARK(GoFastOfTheCounter)
     ->Arg(0)
-    ->Arg(1)
+    ->Arg(50)
+    ->Arg(400)
+    ->Arg(2000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

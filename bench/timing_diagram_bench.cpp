@@ -7,6 +7,9 @@
 // the middle of a history of a thousand and of a million changes, as a
 // window repaints what was uncovered; goal: the million within 2x of the
 // thousand.
+// TimingDiagramFittedStrip: the 7 pixels at the right edge of a view fitted
+// to a history of a thousand and of ten million changes, as a run's step
+// repaints them; goal: the ten million within 2x of the thousand.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -136,23 +139,35 @@ void BM_TimingDiagramAdvance(benchmark::State& state) {
 }
 BENCHMARK(BM_TimingDiagramAdvance)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// One repaint of `strip` of the diagram, again and again.
+void PaintStrip(benchmark::State& state, Diagram& d, const CRect& strip) {
+    CountingDrawContext first;
+    d.view.OnDraw(first);
+    long lines = 0;
+    for (auto _ : state) {
+        CountingDrawContext dc;
+        dc.IntersectClipRect(strip);
+        d.view.OnDraw(dc);
+        lines = dc.lines;
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 // The same 800 ticks of each history are in view: only the length of what
 // was recorded before and after them differs.
 void BM_TimingDiagramStrip(benchmark::State& state) {
     Diagram d(static_cast<int>(state.range(0)));
     d.doc.m_traceInterval.SetReal(40 * 1e-10);  // 50 pixels a 40 ticks
     d.doc.m_traceStartTime = d.end / 2;
-    CountingDrawContext first;
-    d.view.OnDraw(first);
-    long lines = 0;
-    for (auto _ : state) {
-        CountingDrawContext dc;
-        dc.IntersectClipRect(CRect(600, 0, 610, 500));
-        d.view.OnDraw(dc);
-        lines = dc.lines;
-    }
-    state.counters["lines"] = static_cast<double>(lines);
+    PaintStrip(state, d, CRect(600, 0, 610, 500));
 }
 BENCHMARK(BM_TimingDiagramStrip)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_TimingDiagramFittedStrip(benchmark::State& state) {
+    Diagram d(static_cast<int>(state.range(0)));
+    d.Fit();
+    PaintStrip(state, d, CRect(1093, 0, 1100, 500));
+}
+BENCHMARK(BM_TimingDiagramFittedStrip)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

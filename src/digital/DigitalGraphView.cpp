@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/FrontEndApp.h"
 #include "digital/DigitalSimResDoc.h"
@@ -19,9 +20,10 @@ constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
 
 // Columns far outside the window stay far outside without leaving the
 // range an integer holds.
+constexpr int kFarColumn = 10'000'000;
 int ClampColumn(double x) {
     if (std::isnan(x)) return 0;
-    return static_cast<int>(std::clamp(x, -1e7, 1e7));
+    return static_cast<int>(std::clamp(x, -double{kFarColumn}, double{kFarColumn}));
 }
 
 }  // namespace
@@ -135,13 +137,30 @@ void CDigitalGraphView::EnsureInterval() {
 
 double CDigitalGraphView::PixelsPerTick() const { return PixelsPerTickOf(Doc()); }
 
-int CDigitalGraphView::TimeToPixel(double time) const {
+CDigitalGraphView::TimeColumns CDigitalGraphView::Columns() const {
     const CGraphDoc* doc = Doc();
     const double px = PixelsPerTickOf(doc);
     const double start = doc != nullptr ? doc->m_traceStartTime : 0.0;
-    return m_nameColumnWidth +
-           ClampColumn(std::floor(WholePixels(px * time) - WholePixels(px * start)));
+    return {px, WholePixels(px * start), m_nameColumnWidth};
 }
+
+int CDigitalGraphView::TimeColumns::Of(double time) const {
+    return left + ClampColumn(std::floor(WholePixels(pixelsPerTick * time) - startPixels));
+}
+
+int64_t CDigitalGraphView::TimeColumns::FirstTickAt(int x) const {
+    // Columns past the clamped range are never reached.
+    if (x > left + kFarColumn) return std::numeric_limits<int64_t>::max();
+    if (x <= left - kFarColumn) return std::numeric_limits<int64_t>::min();
+    // Within a tick or two of the boundary, then moved onto it.
+    const double estimate = std::ceil((x - left + startPixels) / pixelsPerTick);
+    auto tick = static_cast<int64_t>(std::clamp(estimate, -9e18, 9e18));
+    while (Of(static_cast<double>(tick - 1)) >= x) --tick;
+    while (Of(static_cast<double>(tick)) < x) ++tick;
+    return tick;
+}
+
+int CDigitalGraphView::TimeToPixel(double time) const { return Columns().Of(time); }
 
 double CDigitalGraphView::PixelsOf(double ticks) const {
     return WholePixels(PixelsPerTick() * ticks);

@@ -15,6 +15,7 @@
 
 class CDigitalSimResDoc;
 class CPortChange;
+class CPortChangeList;
 class TDigitalSignal;
 
 // A printer page as the diagram's printing reads it.
@@ -64,6 +65,18 @@ public:
     // ---- mapping and layout ----
     // Pixels per tick of 0.1 ns; 1 when the document gives none.
     double PixelsPerTick() const;
+    // The x of times at the diagram's present scale and start; a paint
+    // works it out once and reads it for every change it draws.
+    struct TimeColumns {
+        double pixelsPerTick = 1;
+        // Whole pixels of the start time.
+        double startPixels = 0;
+        int left = 0;
+        int Of(double time) const;
+        // The first whole tick drawn at or right of column `x`.
+        int64_t FirstTickAt(int x) const;
+    };
+    TimeColumns Columns() const;
     int TimeToPixel(double time) const;
     // Pixels of `ticks` ticks at the diagram's scale; a count within
     // rounding of a whole pixel is that pixel. A scrolled start always
@@ -191,10 +204,32 @@ private:
     int BusForm(const TDigitalSignal& trace) const;
     COLORREF TraceColor(const TDigitalSignal& trace) const;
     void DrawDiagram(DrawContext& dc, int mode);
-    // One change of a trace's history drawn after the state `was`; the
-    // change's column.
-    int DrawChange(DrawContext& dc, const TDigitalSignal& trace, const CPortChange& was,
-                   const CPortChange& change, int mode);
+    // What drawing one trace's changes reads for each of them.
+    struct TraceRow {
+        const TDigitalSignal* trace;
+        // The bus form (BusForm) and the row's middle.
+        int form;
+        int mid;
+        TimeColumns columns;
+        bool levelLetters;
+        COLORREF back;
+    };
+    TraceRow RowOf(const TDigitalSignal& trace, const TimeColumns& columns) const;
+    // One change of a trace's history drawn after the state `was`.
+    void DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& was,
+                    const CPortChange& change, int mode);
+    // The value a bus trace writes beside a change.
+    static std::string BusLabel(const TraceRow& row, const CPortChange& was,
+                                const CPortChange& change);
+    // The changes of [first, stop) a strip's paint draws, in order: a
+    // single-bit trace's, and a bus trace's whose labels can reach `clip`
+    // up to `reach` pixels right of their column.
+    std::vector<size_t> BitChangesInStrip(const CPortChangeList& history, size_t first, size_t stop,
+                                          const CRect& clip, int reach,
+                                          const TimeColumns& columns) const;
+    std::vector<size_t> BusChangesInStrip(DrawContext& dc, const TraceRow& row,
+                                          const CPortChangeList& history, size_t first, size_t stop,
+                                          const CRect& clip, int reach) const;
     void EditDigitalTraces();
     static int ClampTicks(double pixels);
 

@@ -27,14 +27,12 @@ struct Running {
     int64_t time = 0;
 };
 
-// The place of the first change of the history at or after `time` (after
-// it when `after` is set); the history is ordered by time.
-size_t FirstChangeFrom(const CPortChangeList& history, double time, bool after) {
-    size_t low = 0, high = history.Size();
+// The first change of [low, high) at or after `tick`, `high` when there is
+// none; the history is ordered by time.
+size_t Bisect(const CPortChangeList& history, int64_t tick, size_t low, size_t high) {
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const auto at = static_cast<double>(history.TimeAt(mid));
-        if (at < time || (after && at == time))
+        if (history.TimeAt(mid) < tick)
             low = mid + 1;
         else
             high = mid;
@@ -351,6 +349,55 @@ void CDigitalGraphView::DrawLeftEdgeValue(DrawContext& dc, TDigitalSignal& trace
     dc.RestoreDC(saved);
 }
 
+namespace {
+
+// The first change of [from, to) drawn at or right of column `x`, sought in
+// steps that double from `from` on: the change is mostly a column's worth
+// away, and the records near are at hand where a bisection of millions
+// would wait for memory at every step.
+size_t FirstAtColumn(const CPortChangeList& history, const CDigitalGraphView::TimeColumns& columns,
+                     int x, size_t from, size_t to) {
+    const int64_t tick = columns.FirstTickAt(x);
+    for (size_t step = 1; from < to; step *= 2) {
+        const size_t probe = from + std::min(step, to - from) - 1;
+        if (history.TimeAt(probe) >= tick) return Bisect(history, tick, from, probe);
+        from = probe + 1;
+    }
+    return to;
+}
+
+// The same sought back from `to`.
+size_t FirstAtColumnBack(const CPortChangeList& history,
+                         const CDigitalGraphView::TimeColumns& columns, int x, size_t from,
+                         size_t to) {
+    const int64_t tick = columns.FirstTickAt(x);
+    for (size_t step = 1; to > from; step *= 2) {
+        const size_t probe = to - std::min(step, to - from);
+        if (history.TimeAt(probe) < tick) return Bisect(history, tick, probe + 1, to);
+        to = probe;
+    }
+    return from;
+}
+
+// The state a change is drawn after: the change before it, or the state
+// a trace starts from.
+CPortChange ChangeBefore(const CPortChangeList& history, size_t index) {
+    if (index > 0) return history.At(index - 1);
+    CPortChange start;
+    const Running running;
+    start.Set(running.time, nullptr, running.value, 0, running.strength);
+    return start;
+}
+
+}  // namespace
+
+CDigitalGraphView::TraceRow CDigitalGraphView::RowOf(const TDigitalSignal& trace,
+                                                     const TimeColumns& columns) const {
+    const CGraphDoc* doc = Doc();
+    return {&trace,  BusForm(trace),         RowMiddle(trace.displayPosition),
+            columns, doc->m_levelsAsHL != 0, doc->m_backColor};
+}
+
 void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
     CGraphDoc* doc = Doc();
     const int saved = dc.SaveDC();
@@ -358,10 +405,9 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     const double start = doc->m_traceStartTime;
-    const auto end = static_cast<double>(doc->m_traceEndTime);
-    // On the screen only the changes that can reach the strip being painted
-    // are drawn: from the first whose label can reach its left edge to the
-    // first past its right edge. Elsewhere the whole window is drawn.
+    const TimeColumns columns = Columns();
+    // On the screen only the changes that can show in the strip being
+    // painted are drawn. Elsewhere the whole window is drawn.
     const bool strip = mode == kOutputScreen;
     const CRect clip = strip ? dc.GetClipBox() : CRect();
     const LogFont& font = doc->m_signalValueFont;
@@ -382,8 +428,10 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
         // The changes in the window: from the first at or after the start
         // (from the first of all when the start is 0) to the last not
         // after the end.
-        const size_t first = start > 0 ? FirstChangeFrom(history, start, false) : 0;
-        const size_t stop = std::max(first, FirstChangeFrom(history, end, true));
+        const size_t first =
+            start > 0 ? Bisect(history, static_cast<int64_t>(std::ceil(start)), 0, history.Size())
+                      : 0;
+        const size_t stop = Bisect(history, doc->m_traceEndTime + 1, first, history.Size());
         const Running before = first > 0 ? StateOf(history, first - 1) : Running{};
         const COLORREF color = TraceColor(*trace);
         if (start > 0) {
@@ -392,82 +440,131 @@ void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
         }
         dc.SelectPen({PenStyle::Solid, 1, color});
         dc.SetTextColor(color);
-        size_t from = first;
-        if (strip) {
-            const int reach = BusForm(*trace) == 0 ? letterReach : busReach;
-            const double leftmost = PixelToTime(clip.left - reach - 1);
-            from = std::clamp(FirstChangeFrom(history, leftmost, false), first, stop);
-        }
-        Running run = from > first ? StateOf(history, from - 1) : before;
-        const bool bitTrace = BusForm(*trace) == 0;
-        const auto strong = [](const Running& r) { return r.value >= 0 && r.strength == 3; };
-        // Over a long history many changes share a pixel column. A plain
-        // edge (between two strong levels) draws no text: it changes no
-        // pixel when it lies left of the strip, nor when an edge between the
-        // same levels was drawn in its column since the last text there.
-        // Such edges are passed over reading only their times and levels.
-        const auto passPlainEdges = [&](size_t i, double before) {
-            size_t j = i;
-            while (j < stop && static_cast<double>(history.TimeAt(j)) < before &&
-                   history.IsStrongLevelAt(j))
-                ++j;
-            if (j > i) run = StateOf(history, j - 1);
-            return j;
+        const TraceRow row = RowOf(*trace, columns);
+        const auto draw = [&](size_t i) {
+            DrawChange(dc, row, ChangeBefore(history, i), history.At(i), mode);
         };
-        if (strip && bitTrace && strong(run))
-            from = passPlainEdges(from, PixelToTime(clip.left - 2));
-        constexpr unsigned kUp = 1u << 2, kDown = 1u << 6;
-        int column = std::numeric_limits<int>::min();
-        unsigned edgesInColumn = 0;
-        for (size_t i = from; i < stop; ++i) {
-            const CPortChange change = history.At(i);
-            if (strip && bitTrace && change.value >= 0 && change.strength == 3 && strong(run)) {
-                const int x1 = TimeToPixel(static_cast<double>(change.time));
-                const unsigned edge = 1u << ((GetLevelDirection(*trace, run.value) + 1) * 3 +
-                                             GetLevelDirection(*trace, change.value) + 1);
-                const bool drawn = x1 < clip.left || (x1 == column && (edgesInColumn & edge) != 0);
-                if (x1 != column) edgesInColumn = 0;
-                column = x1;
-                edgesInColumn |= edge;
-                if (!drawn) {
-                    CPortChange was;
-                    was.Set(run.time, trace, run.value, 0, run.strength);
-                    DrawChange(dc, *trace, was, change, mode);
-                }
-                run = {change.value, change.strength, change.time};
-                // What follows starts right of the strip.
-                if (x1 - 3 >= clip.right) break;
-                // Both edges drawn here: the column's other plain edges
-                // draw over them.
-                if ((edgesInColumn & (kUp | kDown)) == (kUp | kDown))
-                    i = passPlainEdges(i + 1, PixelToTime(x1 + 1) - 0.5 / PixelsPerTick()) - 1;
-                continue;
-            }
-            column = std::numeric_limits<int>::min();
-            CPortChange was;
-            was.Set(run.time, trace, run.value, 0, run.strength);
-            const int x1 = DrawChange(dc, *trace, was, change, mode);
-            run = {change.value, change.strength, change.time};
-            if (strip && x1 - 3 >= clip.right) break;
+        if (!strip) {
+            for (size_t i = first; i < stop; ++i) draw(i);
+        } else {
+            const std::vector<size_t> shown =
+                row.form == 0 ? BitChangesInStrip(history, first, stop, clip, letterReach, columns)
+                              : BusChangesInStrip(dc, row, history, first, stop, clip, busReach);
+            for (const size_t i : shown) draw(i);
         }
         keep(stop > first ? StateOf(history, stop - 1) : before);
     }
     dc.RestoreDC(saved);
 }
 
-int CDigitalGraphView::DrawChange(DrawContext& dc, const TDigitalSignal& trace,
-                                  const CPortChange& run, const CPortChange& change, int mode) {
-    CGraphDoc* doc = Doc();
+std::vector<size_t> CDigitalGraphView::BitChangesInStrip(const CPortChangeList& history,
+                                                         size_t first, size_t stop,
+                                                         const CRect& clip, int reach,
+                                                         const TimeColumns& columns) const {
+    std::vector<size_t> shown;
+    // Left of the strip only a change's letter can reach into it, and an
+    // edge writes none.
+    const size_t from = Bisect(history, columns.FirstTickAt(clip.left - reach - 1), first, stop);
+    size_t i = FirstAtColumn(history, columns, clip.left, from, stop);
+    for (size_t j = history.NextNonEdge(from, i); j < i; j = history.NextNonEdge(j + 1, i))
+        shown.push_back(j);
+    while (i < stop) {
+        const int column = columns.Of(static_cast<double>(history.TimeAt(i)));
+        // The first change of a column draws the level from the change
+        // before it.
+        shown.push_back(i);
+        // What follows starts right of the strip.
+        if (column - 3 >= clip.right) break;
+        const size_t next = FirstAtColumn(history, columns, column + 1, i + 1, stop);
+        // In the column the edges of a run alternate between the same two
+        // transitions: its first two draw every pixel the others would.
+        for (size_t j = i + 1; j < next;) {
+            const size_t other = history.NextNonEdge(j, next);
+            if (other > j) shown.push_back(j);
+            if (other > j + 1) shown.push_back(j + 1);
+            if (other < next) shown.push_back(other);
+            j = other + 1;
+        }
+        i = next;
+    }
+    return shown;
+}
+
+std::vector<size_t> CDigitalGraphView::BusChangesInStrip(DrawContext& dc, const TraceRow& row,
+                                                         const CPortChangeList& history,
+                                                         size_t first, size_t stop,
+                                                         const CRect& clip, int reach) const {
+    // A label's box is filled with the background before the label is
+    // written, so a change whose box and label lie in boxes drawn after it
+    // leaves no pixel when its lines leave none either: its lines lie left
+    // of the strip, or they are those of the last change of its column, as
+    // for every change of a column but the first. Going from the last
+    // change back, the label row is known covered from `coveredFrom` to
+    // `coveredTo` (right of the strip counts as covered).
+    int coveredFrom = clip.right, coveredTo = std::numeric_limits<int>::max();
+    const auto covered = [&](int from, int to) {
+        from = std::max(from, clip.left);
+        to = std::min(to, clip.right);
+        return from >= to || (from >= coveredFrom && to <= coveredTo);
+    };
+    const auto cover = [&](int from, int to) {
+        if (from >= coveredFrom) {
+            if (from <= coveredTo) coveredTo = std::max(coveredTo, to);
+        } else {
+            coveredTo = to >= coveredFrom ? std::max(coveredTo, to) : to;
+            coveredFrom = from;
+        }
+    };
+    std::vector<size_t> shown;
+    // Draws the change at `i` in column `x` - 2 unless `mayLeave` and its
+    // label lies in boxes drawn after it.
+    const auto consider = [&](size_t i, int x, bool mayLeave) {
+        const int width =
+            dc.GetTextExtent(BusLabel(row, ChangeBefore(history, i), history.At(i))).cx;
+        if (mayLeave && covered(x, x + width + kInkSlack)) return;
+        shown.push_back(i);
+        cover(x, x + width);
+    };
+    const size_t from =
+        Bisect(history, row.columns.FirstTickAt(clip.left - reach - 1), first, stop);
+    // The first change right of the strip is the last drawn: its band
+    // crosses the strip.
+    size_t next = Bisect(history, row.columns.FirstTickAt(clip.right + 3), from, stop);
+    if (next < stop) shown.push_back(next);
+    while (next > from) {
+        const int column = row.columns.Of(static_cast<double>(history.TimeAt(next - 1)));
+        const int x = column + 2;
+        // Left of the strip only labels can show, and all that can reach
+        // it lie in boxes drawn after them.
+        const bool linesShow = x >= clip.left;
+        if (!linesShow && covered(x, x + reach - 2)) break;
+        const size_t begin = FirstAtColumnBack(history, row.columns, column, from, next);
+        size_t i = next - 1;
+        consider(i, x, !linesShow);
+        while (i > begin + 1) {
+            // Every label of the rest of the column lies in the boxes drawn
+            // after it.
+            if (covered(x, x + reach - 2)) break;
+            consider(--i, x, true);
+        }
+        if (begin < next - 1) consider(begin, x, !linesShow);
+        next = begin;
+    }
+    std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
+void CDigitalGraphView::DrawChange(DrawContext& dc, const TraceRow& row, const CPortChange& run,
+                                   const CPortChange& change, int mode) {
     const int w = m_valueFontHeight;
     const int step = w / 2 + 2;
-    const int mid = RowMiddle(trace.displayPosition);
+    const int mid = row.mid;
     const int high = mid - step, low = mid + step;
-    const int x0 = std::max(m_nameColumnWidth, TimeToPixel(static_cast<double>(run.time)));
-    const int x1 = TimeToPixel(static_cast<double>(change.time));
-    const int form = BusForm(trace);
-    if (form == 0) {
-        const int was = GetLevelDirection(trace, run.value);
-        const int now = GetLevelDirection(trace, change.value);
+    const int x0 = std::max(m_nameColumnWidth, row.columns.Of(static_cast<double>(run.time)));
+    const int x1 = row.columns.Of(static_cast<double>(change.time));
+    if (row.form == 0) {
+        const int was = GetLevelDirection(*row.trace, run.value);
+        const int now = GetLevelDirection(*row.trace, change.value);
         if (was == 0) {
             Line(dc, x0, high, x1, high);
             Line(dc, x0, low, x1, low);
@@ -484,31 +581,35 @@ int CDigitalGraphView::DrawChange(DrawContext& dc, const TDigitalSignal& trace,
             }
             Line(dc, x1, low, x1, high);
         }
-        return x1;
+        return;
     }
-    const bool letters = doc->m_levelsAsHL != 0;
     Line(dc, x0 + 2, high, x1 - 3, high);
     Line(dc, x0 + 2, low, x1 - 3, low);
-    std::string text;
-    if (change.strength == run.strength) {
-        if (form == 2)
-            FormatHex64(change.value, text);
-        else
-            FormatBusValue(change.value, trace.bitCount, letters, trace.negativeLogic != 0, text);
-    } else {
-        text = form == 2 ? FormatDigitalValue(change.value, change.strength)
-                         : FormatDigitalValueRadix(change.value, change.strength, trace.bitCount,
-                                                   trace.negativeLogic != 0, letters);
-    }
+    const std::string text = BusLabel(row, run, change);
     const CPoint at(x1 + 2, mid - w / 2 - 1);
     if (mode != kOutputPicture) {
         const CSize size = dc.GetTextExtent(text);
-        dc.FillSolidRect(CRect(at.x, at.y, at.x + size.cx, at.y + size.cy), doc->m_backColor);
+        dc.FillSolidRect(CRect(at.x, at.y, at.x + size.cx, at.y + size.cy), row.back);
     }
     dc.TextOut(at, text);
     Line(dc, x1 - 3, low, x1 + 2, high);
     Line(dc, x1 - 3, high, x1 + 2, low);
-    return x1;
+}
+
+std::string CDigitalGraphView::BusLabel(const TraceRow& row, const CPortChange& was,
+                                        const CPortChange& change) {
+    const TDigitalSignal& trace = *row.trace;
+    const bool inverted = trace.negativeLogic != 0;
+    if (change.strength != was.strength)
+        return row.form == 2 ? FormatDigitalValue(change.value, change.strength)
+                             : FormatDigitalValueRadix(change.value, change.strength,
+                                                       trace.bitCount, inverted, row.levelLetters);
+    std::string text;
+    if (row.form == 2)
+        FormatHex64(change.value, text);
+    else
+        FormatBusValue(change.value, trace.bitCount, row.levelLetters, inverted, text);
+    return text;
 }
 
 void CDigitalGraphView::DrawTraceTails(DrawContext& dc, int) {

@@ -1,6 +1,7 @@
 #include "digital/PortChange.h"
 
 #include <algorithm>
+#include <bit>
 
 Z9_IMPLEMENT_SERIAL(CPortChange, Persistent, 0x80000000u)
 
@@ -125,6 +126,7 @@ void CPortChangeList::PushRecord(const Packed& packed) {
     }
     m_blocks.back().push_back(packed);
     ++m_count;
+    MarkEdges(m_count - 1, m_count);
 }
 
 CPortChange CPortChangeList::At(size_t index) const { return Unpack(Record(index)); }
@@ -159,12 +161,73 @@ void CPortChangeList::DeleteAll() {
     m_count = 0;
     m_wide.clear();
     m_traces.clear();
+    m_nonEdges.clear();
+    m_nonEdgesInBlock.clear();
+}
+
+// ---- edges ---------------------------------------------------------------------------------
+
+int CPortChangeList::StrongLevelAt(size_t index) const {
+    const Packed& packed = Record(index);
+    int64_t value = packed.value;
+    int strength = packed.strength;
+    if ((packed.flags & kWide) != 0) {
+        const Wide& wide = m_wide[static_cast<size_t>(packed.value)];
+        value = wide.value;
+        strength = wide.strength;
+    }
+    if (value < 0 || strength != 3) return 0;
+    return value == 0 ? 1 : 2;
+}
+
+void CPortChangeList::MarkNonEdge(size_t index, bool nonEdge) {
+    const size_t word = index >> 6;
+    if (word >= m_nonEdges.size()) m_nonEdges.resize(word + 1, 0);
+    const size_t block = index >> kBlockBits;
+    if (block >= m_nonEdgesInBlock.size()) m_nonEdgesInBlock.resize(block + 1, 0);
+    const uint64_t bit = uint64_t{1} << (index & 63);
+    if (((m_nonEdges[word] & bit) != 0) == nonEdge) return;
+    m_nonEdges[word] ^= bit;
+    if (nonEdge)
+        ++m_nonEdgesInBlock[block];
+    else
+        --m_nonEdgesInBlock[block];
+}
+
+void CPortChangeList::MarkEdges(size_t from, size_t to) {
+    int before = from > 0 && from <= m_count ? StrongLevelAt(from - 1) : 0;
+    for (size_t i = from; i < to; ++i) {
+        const int level = StrongLevelAt(i);
+        MarkNonEdge(i, level == 0 || before == 0 || level == before);
+        before = level;
+    }
+}
+
+size_t CPortChangeList::NextNonEdge(size_t from, size_t to) const {
+    to = std::min(to, m_count);
+    size_t i = from;
+    while (i < to) {
+        const size_t block = i >> kBlockBits;
+        if (m_nonEdgesInBlock[block] == 0) {
+            i = (block + 1) << kBlockBits;
+            continue;
+        }
+        const size_t word = i >> 6;
+        const uint64_t bits = m_nonEdges[word] & (~uint64_t{0} << (i & 63));
+        if (bits != 0)
+            return std::min(to, (word << 6) + static_cast<size_t>(std::countr_zero(bits)));
+        i = (word + 1) << 6;
+    }
+    return to;
 }
 
 size_t CPortChangeList::StorageBytes() const {
     size_t bytes = m_blocks.capacity() * sizeof(std::vector<Packed>);
     for (const auto& block : m_blocks) bytes += block.capacity() * sizeof(Packed);
-    return bytes + m_wide.capacity() * sizeof(Wide) + m_traces.capacity() * sizeof(TDigitalSignal*);
+    return bytes + m_wide.capacity() * sizeof(Wide) +
+           m_traces.capacity() * sizeof(TDigitalSignal*) +
+           m_nonEdges.capacity() * sizeof(uint64_t) +
+           m_nonEdgesInBlock.capacity() * sizeof(uint32_t);
 }
 
 void CPortChangeList::InsertAt(size_t index, const CPortChange& change) {
@@ -177,13 +240,16 @@ void CPortChangeList::InsertAt(size_t index, const CPortChange& change) {
     PushRecord(last);
     for (size_t i = m_count - 2; i > index; --i) Record(i) = Record(i - 1);
     Record(index) = packed;
+    MarkEdges(index, m_count);
 }
 
 void CPortChangeList::EraseAt(size_t index) {
     for (size_t i = index; i + 1 < m_count; ++i) Record(i) = Record(i + 1);
+    MarkNonEdge(m_count - 1, false);
     m_blocks.back().pop_back();
     if (m_blocks.back().empty()) m_blocks.pop_back();
     --m_count;
+    MarkEdges(index, m_count);
 }
 
 void CPortChangeList::Overwrite(size_t index, int64_t value, int32_t strength) {
@@ -196,9 +262,10 @@ void CPortChangeList::Overwrite(size_t index, int64_t value, int32_t strength) {
         Wide& wide = m_wide[static_cast<size_t>(packed.value)];
         wide.value = value;
         wide.strength = strength;
-        return;
+    } else {
+        packed = Pack(change);
     }
-    packed = Pack(change);
+    MarkEdges(index, std::min(m_count, index + 2));
 }
 
 // ---- the list's operations -----------------------------------------------------------------

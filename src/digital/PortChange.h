@@ -180,14 +180,17 @@ public:
     // The change at a place (below the count).
     CPortChange At(size_t index) const;
     int64_t TimeAt(size_t index) const { return Record(index).time; }
-    // Whether the change at a place is a known level at full strength, read
-    // without unpacking it.
-    bool IsStrongLevelAt(size_t index) const {
-        const Packed& packed = Record(index);
-        if ((packed.flags & kWide) == 0) return packed.value >= 0 && packed.strength == 3;
-        const Wide& wide = m_wide[static_cast<size_t>(packed.value)];
-        return wide.value >= 0 && wide.strength == 3;
+    // Whether the change at a place is an edge: it and the change before it
+    // are known levels at full strength, one of them 0 and the other not.
+    // A single-bit trace's run of edges draws the same two transitions
+    // over and over, so a picture of millions of them reads only where
+    // runs of edges end.
+    bool IsEdgeAt(size_t index) const {
+        return (m_nonEdges[index >> 6] & (uint64_t{1} << (index & 63))) == 0;
     }
+    // The first change in [from, to) that is not an edge; `to` when there is
+    // none. Runs of edges are passed over a block at a time.
+    size_t NextNonEdge(size_t from, size_t to) const;
     // The first and the last change, null when there is none; each stays as
     // it was read until the next call of the same kind.
     const CPortChange* GetHead() const;
@@ -249,11 +252,21 @@ private:
     void InsertAt(size_t index, const CPortChange& change);
     void EraseAt(size_t index);
     void Overwrite(size_t index, int64_t value, int32_t strength);
+    // A known level at full strength: the level's sign (1 for 0, 2 for
+    // another), else 0.
+    int StrongLevelAt(size_t index) const;
+    // The edge marks of the changes in [from, to) worked out again.
+    void MarkEdges(size_t from, size_t to);
+    void MarkNonEdge(size_t index, bool nonEdge);
 
     std::vector<std::vector<Packed>> m_blocks;
     size_t m_count = 0;
     std::vector<Wide> m_wide;
     std::vector<TDigitalSignal*> m_traces;
+    // One bit a change, set for a change that is not an edge, and how many
+    // are set in each block.
+    std::vector<uint64_t> m_nonEdges;
+    std::vector<uint32_t> m_nonEdgesInBlock;
     mutable std::unique_ptr<CPortChange> m_head;
     mutable std::unique_ptr<CPortChange> m_tail;
     int16_t m_refCount = 0;

@@ -92,6 +92,56 @@ TEST(PortChangeList, InsertAndMergeRules) {
     }
 }
 
+// The edge marks a drawing skips runs of edges by: a change is an edge when
+// it and the change before are known levels at full strength, one 0 and the
+// other not. They hold for every change, and runs are skipped across
+// blocks, after appending, inserting in the middle, merging (which drops
+// changes) and overwriting.
+TEST(PortChangeList, EdgesAreMarkedAfterEveryChangeOfTheList) {
+    const auto isEdge = [](const CPortChangeList& list, size_t i) {
+        if (i == 0) return false;
+        const CPortChange was = list.At(i - 1), now = list.At(i);
+        const auto strong = [](const CPortChange& c) { return c.value >= 0 && c.strength == 3; };
+        return strong(was) && strong(now) && (was.value == 0) != (now.value == 0);
+    };
+    const auto expectMarks = [&](const CPortChangeList& list, const char* when) {
+        const size_t n = list.Size();
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(list.IsEdgeAt(i), isEdge(list, i)) << when << ": change " << i;
+        for (const size_t from : {size_t{0}, size_t{1}, size_t{63}, size_t{4095}, n / 2, n - 3})
+            for (const size_t to : {from, from + 1, from + 70, n / 2 + 5000, n}) {
+                if (from > n || to > n || to < from) continue;
+                size_t expected = from;
+                while (expected < to && isEdge(list, expected)) ++expected;
+                EXPECT_EQ(list.NextNonEdge(from, to), expected)
+                    << when << ": from " << from << " to " << to;
+            }
+    };
+    CPortChangeList list;
+    // A clock of 12000 edges with now and then an unknown level, a weak
+    // one, a level recorded again, a level of 2 and one beyond 32 bits.
+    for (int i = 0; i < 12000; ++i) {
+        int64_t value = i % 2;
+        int32_t strength = 3;
+        if (i % 5000 == 4999) value = -1;
+        if (i % 3001 == 17) strength = 1;
+        if (i % 4100 == 9) value = (i - 1) % 2;
+        if (i == 7000) value = 2;
+        if (i == 9001) value = int64_t{1} << 40;
+        list.Append(i * 10, Trace(1), value, 0, strength, 0);
+    }
+    expectMarks(list, "appended");
+    // An edge turned into a level recorded again, and back.
+    list.InsertChange(Change({1, 60005, 0}));
+    expectMarks(list, "inserted in the middle");
+    list.MergeChange(Change({1, 90005, 1}));
+    expectMarks(list, "merged, dropping the later changes");
+    list.DeleteAll();
+    list.Append(0, Trace(1), 0, 0, 3, 0);
+    list.Append(10, Trace(1), 1, 0, 3, 0);
+    expectMarks(list, "emptied and filled again");
+}
+
 TEST(PortChangeList, SharedHistoriesAndCopies) {
     auto* list = new CPortChangeList;
     list->AddRef();

@@ -2,7 +2,6 @@
 // asking the toolbars to update: the simulation toolbar's Stop follows the
 // run as it starts, runs and ends by itself, and the steps ask nothing of
 // the display's keyboard.
-#include <QEventLoop>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
@@ -18,35 +17,6 @@ using namespace road;
 
 class GoFastRoad : public WorkbenchRoad {
 protected:
-    // The program's own event loop, idle passes and all (a pump of events
-    // runs none), until `done` or the deadline. The check rides on a
-    // widget's timer, which the idle hook takes for no activity: the passes
-    // are the program's own.
-    static bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        class Check : public QWidget {
-        public:
-            Check(const std::function<bool()>& done, QEventLoop& loop)
-                : m_done(done), m_loop(loop) {
-                startTimer(10);
-            }
-
-        protected:
-            void timerEvent(QTimerEvent*) override {
-                if (m_done()) m_loop.quit();
-            }
-
-        private:
-            const std::function<bool()>& m_done;
-            QEventLoop& m_loop;
-        };
-        if (done()) return true;
-        QEventLoop loop;
-        Check check(done, loop);
-        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return done();
-    }
-
     void SetUp() override {
         WorkbenchRoad::SetUp();
         Start();
@@ -82,27 +52,27 @@ protected:
 TEST_F(GoFastRoad, StopFollowsAGoThatEndsByItselfWithoutAnyoneAsking) {
     QAction* stop = StopButton();
     ASSERT_NE(stop, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !stop->isEnabled(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return !stop->isEnabled(); }));
     const std::string path = work.Path("go.txt");
     // Two milliseconds of the counter: some slices, each a timer's tick.
     std::ofstream(path, std::ios::binary) << "Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000000\n";
     ui.AnswerFile(path);
     Choose(ID_DO_COMMAND_FILE);
     ASSERT_TRUE(doc->HasSlicedGo()) << "the Go ended within its first slice";
-    EXPECT_TRUE(RunUntil([&] { return stop->isEnabled() || !doc->HasSlicedGo(); }));
-    ASSERT_TRUE(RunUntil([&] { return !doc->HasSlicedGo(); }));
+    EXPECT_TRUE(RunLoopUntil([&] { return stop->isEnabled() || !doc->HasSlicedGo(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return !doc->HasSlicedGo(); }));
     EXPECT_EQ(doc->digitalRunMode, 0);
     // The end came from a timer, no input of the user's: the button still
     // follows.
-    EXPECT_TRUE(RunUntil([&] { return !stop->isEnabled(); }));
+    EXPECT_TRUE(RunLoopUntil([&] { return !stop->isEnabled(); }));
 
     // Go Fast stopped by a timer's work (as a violation stops it) just
     // after the button showed the run.
     Choose(ID_GO_FAST);
-    ASSERT_TRUE(RunUntil([&] { return stop->isEnabled(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return stop->isEnabled(); }));
     QTimer::singleShot(0, frame, [this] { doc->OnCommand(ID_STOP_40196); });
-    ASSERT_TRUE(RunUntil([&] { return doc->digitalRunMode == 0; }));
-    EXPECT_TRUE(RunUntil([&] { return !stop->isEnabled(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return doc->digitalRunMode == 0; }));
+    EXPECT_TRUE(RunLoopUntil([&] { return !stop->isEnabled(); }));
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
@@ -118,7 +88,7 @@ TEST_F(GoFastRoad, GoFastStepsReadNoLockKeysAndStopIsThereWhileItRuns) {
     // A key brings the panes up to date.
     keys.numLock = true;
     QTest::keyClick(widget->viewport(), Qt::Key_NumLock);
-    ASSERT_TRUE(RunUntil([&] { return reads > 0; }));
+    ASSERT_TRUE(RunLoopUntil([&] { return reads > 0; }));
     auto* num = frame->statusBar()->findChild<QLabel*>(QStringLiteral("NUM"));
     ASSERT_NE(num, nullptr);
     EXPECT_TRUE(num->isEnabled());
@@ -128,13 +98,13 @@ TEST_F(GoFastRoad, GoFastStepsReadNoLockKeysAndStopIsThereWhileItRuns) {
     const int64_t step = doc->stepInterval.GetInteger();
     Choose(ID_GO_FAST);
     // Fifty steps, each after an idle pass of its own.
-    ASSERT_TRUE(RunUntil([&] { return doc->digitalTime >= from + 50 * step; }));
-    EXPECT_TRUE(RunUntil([&] { return stop->isEnabled(); }));
+    ASSERT_TRUE(RunLoopUntil([&] { return doc->digitalTime >= from + 50 * step; }));
+    EXPECT_TRUE(RunLoopUntil([&] { return stop->isEnabled(); }));
     EXPECT_EQ(reads, readsBefore) << "the steps asked the display for its lock keys";
     // The toolbar's Stop, as a user clicks it.
     stop->trigger();
     EXPECT_EQ(doc->digitalRunMode, 0);
-    EXPECT_TRUE(RunUntil([&] { return !stop->isEnabled(); }));
+    EXPECT_TRUE(RunLoopUntil([&] { return !stop->isEnabled(); }));
     EXPECT_TRUE(num->isEnabled());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }

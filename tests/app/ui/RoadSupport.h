@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -249,6 +250,34 @@ inline bool PumpUntil(const std::function<bool()>& done, int limitMs = kPatience
             QThread::msleep(5);
         },
         limitMs);
+}
+
+// The program's own event loop, idle passes and all (a pump of events runs
+// none), until `done` or the limit. The check rides on a widget's timer,
+// which the idle hook takes for no activity: the passes are the program's
+// own.
+inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs = kPatienceMs) {
+    class Check : public QWidget {
+    public:
+        Check(const std::function<bool()>& done, QEventLoop& loop) : m_done(done), m_loop(loop) {
+            startTimer(10);
+        }
+
+    protected:
+        void timerEvent(QTimerEvent*) override {
+            if (m_done()) m_loop.quit();
+        }
+
+    private:
+        const std::function<bool()>& m_done;
+        QEventLoop& m_loop;
+    };
+    if (done()) return true;
+    QEventLoop loop;
+    Check check(done, loop);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 // No engine run going and none that the program is about to start: the

@@ -1,9 +1,14 @@
 // The timing diagram's pictures: a strip painted again over a picture gives
 // the picture a whole paint gives, whatever the history beside the strip;
-// and what the window shows while and after the counter's Go runs with the
-// diagram open is what a whole paint of the same time window shows.
+// the screen's paint of a long history fitted to the window, which draws a
+// few of the thousands of changes in a column, lights the pixels that
+// drawing every change lights; and what the window shows while and after
+// the counter's Go, and after Go Fast over a long fitted history, runs with
+// the diagram open is what a whole paint of the same time window shows.
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 
 #include "app/ui/RoadSupport.h"
 #include "digital/DigitalGraphView.h"
@@ -147,6 +152,80 @@ TEST(TimingDiagramPaint, AStripPaintedAgainEqualsTheWholePicture) {
     }
 }
 
+// The history of 200k, 140k, 25k and 10k changes: edges only; edges with
+// now and then an unknown level, a weak one or a level recorded again; and
+// two buses whose labels are of many widths.
+int64_t MostlyEdges(int i) {
+    if (i % 1000 == 500) return -1;
+    return i % 777 == 3 ? (i - 1) % 2 : i % 2;
+}
+int32_t RarelyWeak(int i) { return i % 1300 == 7 ? 1 : 3; }
+
+// The traces alone drawn over `picture`, in `mode`, clipped to `clip`: the
+// screen draws only what can show in the clip, the printer every change in
+// the window.
+QImage TracesDrawn(CDigitalGraphView& view, const QImage& picture, int mode, const CRect& clip) {
+    QImage image = picture.copy();
+    QPainter painter(&image);
+    painter.fillRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()), Qt::white);
+    QtDrawContext dc(painter);
+    dc.IntersectClipRect(clip);
+    view.DrawTraces(dc, mode);
+    return image;
+}
+
+TEST(TimingDiagramPaint, ALongFittedHistoryLightsWhatDrawingEveryChangeLights) {
+    QApplication app(g_argc, g_argv);
+    const std::vector<History> traces = {
+        {"CLK", 1, kTraceSingleBit, false, 5, 200000, Toggle, Strong},
+        {"EN", 1, kTraceSingleBit, true, 7, 140000, MostlyEdges, RarelyWeak},
+        {"DEC", 8, kTraceDecimal, false, 40, 25000, Counting, SometimesWeak},
+        {"HEX", 64, kTraceHex, false, 100, 10000, Wide, SometimesWeak},
+    };
+    struct Zoom {
+        const char* name;
+        // Stretches (positive) or squeezes after the fit.
+        int stretches;
+        // Where the view starts, as a share of the recorded time.
+        double startShare;
+    };
+    const Zoom zooms[] = {
+        {"fitted: a thousand changes a column", 0, 0.0},
+        {"fitted and squeezed: the run ends a quarter of the way", -2, 0.0},
+        {"stretched 16 times, in the middle", 4, 0.5},
+        {"stretched 256 times, near the end", 8, 0.99},
+    };
+    const QSize size(900, 260);
+    for (const Zoom& zoom : zooms) {
+        SCOPED_TRACE(zoom.name);
+        CGraphDoc doc;
+        CDigitalGraphView view;
+        view.m_defaultClient = CRect(0, 0, size.width(), size.height());
+        view.AttachDocument(&DiagramOf(doc, {"", traces, 50, 0.0}));
+        view.OnScaleToFit();
+        for (int k = 0; k < zoom.stretches; ++k) view.OnStretchHorizontally();
+        for (int k = 0; k > zoom.stretches; --k) view.OnSqueezeHorizontally();
+        doc.m_traceStartTime = doc.m_traceDataEnd * zoom.startShare;
+        // The first paint lays the rows and the window out.
+        WholePaint(view, size);
+        QImage blank(size, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        const CRect client(0, 0, size.width(), size.height());
+        const QImage every = TracesDrawn(view, blank, kOutputPrinter, client);
+        EXPECT_EQ(FirstDifferentColumn(every, TracesDrawn(view, blank, kOutputScreen, client)), -1)
+            << "the whole window";
+        for (const int left : {0, 100, 101, 250, 512, 700, 880, 893}) {
+            for (const int width : {1, 7, 40}) {
+                const CRect strip(left, 0, std::min(size.width(), left + width), size.height());
+                const int column =
+                    FirstDifferentColumn(every, TracesDrawn(view, every, kOutputScreen, strip));
+                EXPECT_EQ(column, -1) << "strip at " << left << " of " << width << " pixels";
+            }
+        }
+        view.AttachDocument(nullptr);
+    }
+}
+
 // The counter's Go with its diagram open: whenever the window shows the
 // diagram, between slices and after the Go, it is what a whole paint of the
 // same time window gives.
@@ -162,20 +241,30 @@ protected:
         ui.AnswerFile(path);
         run->trigger();
     }
+
+    // The counter opened and run by `commands` with no diagram open; then
+    // its diagram shown, null when it did not open.
+    DigitalGraphWidget* CounterRunThenShown(const std::string& commands) {
+        Start();
+        sheet = OpenExample("counter.ckt");
+        if (sheet == nullptr) return nullptr;
+        doc = sheet->View().GetDocument();
+        DoCommandFile("first.txt", commands);
+        if (!PumpUntil([&] { return !doc->HasSlicedGo(); })) return nullptr;
+        const NewWindows<DigitalGraphWidget> opened(*frame);
+        frame->RefreshCommandUI();
+        road::CommandAction(*frame, ID_SHOW_TRACE)->trigger();
+        if (!PumpUntil([&] { return opened.Count() > 0; })) return nullptr;
+        return Windows<DigitalGraphWidget>(*frame).front();
+    }
+
+    CktViewWidget* sheet = nullptr;
+    CCktDoc* doc = nullptr;
 };
 
 TEST_F(TimingDiagramGoRoad, TheWindowShowsWhatAWholePaintShowsWhileTheGoRuns) {
-    Start();
-    CktViewWidget* sheet = OpenExample("counter.ckt");
-    ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
-    CCktDoc* doc = sheet->View().GetDocument();
-    DoCommandFile("first.txt", "Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n");
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
-    const NewWindows<DigitalGraphWidget> opened(*frame);
-    frame->RefreshCommandUI();
-    road::CommandAction(*frame, ID_SHOW_TRACE)->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return opened.Count() > 0; }));
-    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    DigitalGraphWidget* timing = CounterRunThenShown("Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n");
+    ASSERT_NE(timing, nullptr) << DescribeWindows(*frame);
     PumpFor(100);
 
     const auto expectWhole = [&](const char* when) {
@@ -220,6 +309,65 @@ TEST_F(TimingDiagramGoRoad, TheWindowShowsWhatAWholePaintShowsWhileTheGoRuns) {
     PumpFor(50);
     expectWhole("fitted");
     ScreenshotWindow(*frame, "timing-diagram-fitted");
+}
+
+// Go Fast after a long Go run with the diagram closed, the diagram fitted
+// to that history and zoomed: after the steps, what the screen holds of the
+// window is what a whole paint of the same time window gives.
+TEST_F(TimingDiagramGoRoad, GoFastOverALongFittedHistoryShowsWhatAWholePaintShows) {
+    // 10 ms of the counter: a thousand and more changes a column, fitted.
+    DigitalGraphWidget* timing =
+        CounterRunThenShown("Reset\nSet IN1 0\nSet IN1 1 120\nGo 10000000\n");
+    ASSERT_NE(timing, nullptr) << DescribeWindows(*frame);
+
+    // The screen holds what a whole paint gives once the window painted
+    // what it was asked to.
+    const auto screenShowsWhole = [&](const std::string& when) {
+        QWidget* top = timing->window();
+        int column = -1;
+        const auto same = [&] {
+            const QPoint at = timing->viewport()->mapTo(top, QPoint(0, 0));
+            const QSize size = timing->viewport()->size();
+            const QImage shown =
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(top->winId(), at.x(), at.y(), size.width(), size.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            column = FirstDifferentColumn(shown, WholePaint(timing->View(), size));
+            return column == -1;
+        };
+        EXPECT_TRUE(PumpUntil(same))
+            << when << " at " << doc->digitalTime << " ticks: column " << column << " differs";
+    };
+    struct Zoom {
+        const char* name;
+        int command;
+        int times;
+    };
+    const Zoom zooms[] = {
+        {"fitted", 0, 0},
+        {"fitted and stretched twice", ID_STRETCH_HORIZONTALLY, 2},
+        {"fitted and squeezed", ID_SQUEEZE_HORIZONTALLY, 1},
+        {"fitted again after the steps", 0, 0},
+    };
+    const int64_t step = doc->stepInterval.GetInteger();
+    for (const Zoom& zoom : zooms) {
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, timing));
+        timing->View().OnCommand(ID_SCALE_ALL_TO_FIT_SIZE);
+        for (int k = 0; k < zoom.times; ++k) timing->View().OnCommand(zoom.command);
+        screenShowsWhole(std::string(zoom.name) + ", before Go Fast");
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, sheet));
+        frame->RefreshCommandUI();
+        QAction* goFast = road::CommandAction(*frame, ID_GO_FAST);
+        ASSERT_NE(goFast, nullptr);
+        ASSERT_TRUE(goFast->isEnabled());
+        const int64_t from = doc->digitalTime;
+        goFast->trigger();
+        ASSERT_TRUE(RunLoopUntil([&] { return doc->digitalTime >= from + 60 * step; }));
+        doc->OnCommand(ID_STOP_40196);
+        ASSERT_TRUE(RunLoopUntil([&] { return doc->digitalRunMode == 0; }));
+        screenShowsWhole(std::string(zoom.name) + ", after Go Fast");
+    }
 }
 
 }  // namespace
