@@ -57,6 +57,9 @@ void CCircuitWorkspace::AddProject(CCircuitProject* project) {
 int CCircuitWorkspace::RemoveProject(CCircuitProject* project) {
     const auto it = std::ranges::find(m_projects, project);
     if (it == m_projects.end()) return 0;
+    // The tree takes the item out while the project is still listed: with
+    // no project left it would do nothing.
+    WorkspaceTreeSink::Get().RemoveProject(*project);
     const size_t i = static_cast<size_t>(it - m_projects.begin());
     m_projects.erase(it);
     m_paths.erase(m_paths.begin() + static_cast<long>(i));
@@ -67,7 +70,6 @@ int CCircuitWorkspace::RemoveProject(CCircuitProject* project) {
     const auto owned =
         std::ranges::find_if(m_owned, [&](const auto& p) { return p.get() == project; });
     if (owned != m_owned.end()) static_cast<void>(owned->release()), m_owned.erase(owned);
-    WorkspaceTreeSink::Get().RemoveProject(*project);
     if (project == m_pActive) return SetActiveProject(nullptr);
     return 1;
 }

@@ -43,6 +43,8 @@ Timers* Timers::Install(Timers* timers) {
     return previous;
 }
 
+bool Timers::Installed() { return g_currentTimers != nullptr; }
+
 bool Timers::OnTimersThread() {
     const std::thread::id installer = g_timersThread;
     return installer == std::thread::id() || installer == std::this_thread::get_id();

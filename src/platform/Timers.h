@@ -40,6 +40,8 @@ public:
     // Installs `timers` (not owned) and returns the one it replaces; null
     // puts the default back.
     static Timers* Install(Timers* timers);
+    // Whether a service is installed: the default one's time never moves.
+    static bool Installed();
     // Whether the caller runs on the thread that installed the service (or
     // none was installed): timers are the windows' thread's alone.
     static bool OnTimersThread();

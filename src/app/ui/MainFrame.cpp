@@ -233,7 +233,13 @@ QKeySequence KeyOf(const std::string& key) {
 
 void CMainFrame::ShowMenu(const MenuResource& menu) {
     m_menuId = menu.id;
+    // The bar's clear() takes the menus off it but keeps them as its
+    // children, with all their actions: each switch of menus would add a
+    // set. They go once the command that switched (a menu's own, it may
+    // be) is over.
+    const QList<QMenu*> shown = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menuBar()->clear();
+    for (QMenu* old : shown) old->deleteLater();
     for (const MenuItem& popup : menu.popups) {
         QMenu* sub = menuBar()->addMenu(QString::fromLatin1(popup.text));
         FillMenu(sub, popup.items);

@@ -6,7 +6,8 @@
 // project of its own, and closing a whole project closes its table
 // windows and takes it out of the tree, so its circuit opened again is
 // listed once; a netlist's run keeps one graph window per result; a
-// circuit closed alone leaves graphs that name no closed circuit.
+// circuit closed alone leaves graphs that name no closed circuit; the
+// workspace's last project closed leaves no item behind.
 #include <QMenuBar>
 #include <map>
 #include <utility>
@@ -70,6 +71,22 @@ protected:
         return static_cast<int>(
             TreeView()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).size());
     }
+    // The menus the menu bar shows, submenus too.
+    size_t ShownMenus() {
+        size_t count = 0;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (QMenu* menu = action->menu()) {
+                    ++count;
+                    walk(menu->actions());
+                }
+            }
+        };
+        walk(frame->menuBar()->actions());
+        return count;
+    }
+    // The menus the menu bar holds.
+    size_t HeldMenus() { return size_t(frame->menuBar()->findChildren<QMenu*>().size()); }
     // The item's right-button menu, answered with the command; `then`
     // queues the answers the command asks for after it.
     void ItemMenu(const QString& text, int command, const std::function<void()>& then = {}) {
@@ -775,6 +792,50 @@ TEST_F(ProjectTree, ACircuitClosedWithItsProjectIsListedOnceWhenOpenedAgain) {
     EXPECT_EQ(WindowMenuCount("pld3.ckt"), 1) << ::testing::PrintToString(WindowMenuEntries());
     frame->RebuildWorkspaceTree();
     EXPECT_EQ(Count(QStringLiteral("pld3.ckt")), 1) << Outline();
+}
+
+// The program's first circuit closed, then three times over a copy of the
+// RC low-pass opened, run with the Run button and closed with File > Close,
+// Yes to closing the entire project: each closed project leaves the tree,
+// also the one that was the workspace's last; the tree lists no project
+// then, as a rebuild of it does. The menu bar, whose menus changed with
+// the active window all along, keeps no menu it no longer shows.
+TEST_F(ProjectTree, TheLastProjectClosedLeavesTheTree) {
+    Start();
+    CCircuitWorkspace& workspace = *workbench.App().m_pWorkspace;
+    ASSERT_EQ(workspace.GetProjects().size(), 1u);
+    const QString first = QString::fromStdString(workspace.GetProjects().front()->GetTitle());
+    CloseEverything();
+    ASSERT_TRUE(workspace.GetProjects().empty()) << Outline();
+    EXPECT_EQ(Count(first), 0) << Outline();
+    // The workspace's item alone.
+    const std::string empty = "Workspace\n";
+    EXPECT_EQ(Outline(), empty);
+    for (const char* copy : {"cycle1.ckt", "cycle2.ckt", "cycle3.ckt"}) {
+        SCOPED_TRACE(copy);
+        CktViewWidget* widget = OpenExample("rc-lowpass.ckt", copy);
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        const QString project =
+            QString::fromStdString(widget->View().GetDocument()->m_pProject->GetTitle());
+        ASSERT_EQ(RunExample(*widget).size(), 2u);
+        ASSERT_EQ(Count(project), 1) << Outline();
+
+        Activate(widget);
+        widget->View().GetDocument()->SetModifiedFlag(false);
+        ui.Clear();
+        ui.Answer(MsgAnswer::Yes);  // the entire project
+        Trigger(ID_FILE_CLOSE);
+        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); });
+        Settle();
+        EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty()) << DescribeWindows(*frame);
+        EXPECT_TRUE(workspace.GetProjects().empty());
+        EXPECT_EQ(Count(project), 0) << Outline();
+        EXPECT_EQ(Outline(), empty);
+        frame->RebuildWorkspaceTree();
+        EXPECT_EQ(Outline(), empty);
+        EXPECT_EQ(HeldMenus(), ShownMenus());
+    }
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
 
 // File > New > New Netlist with a DC sweep typed in, F5: one graph window
