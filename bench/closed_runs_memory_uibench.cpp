@@ -8,12 +8,12 @@
 // - ResidentAfterClosingLargeRuns: the RC low-pass run as a Monte Carlo AC
 //   series of 200 runs, then as an AC sweep of 4.5 M points, then closed
 //   with its project, nothing saved. Resident memory once what it held is
-//   given back (waiting up to 20 s) against before its first run
-//   (resident_growth_MB), with the runs' peak beside it (runs_peak_MB), the
-//   time from the close to the memory given back (given_back_s), the close
-//   command's own time (close_ms) and the longest the window did not answer
-//   after it (longest_stall_ms). Goal: within 50 MB, the window answering
-//   all along.
+//   given back (within 50 MB of the start, waiting up to 20 s) and two
+//   seconds more, against before its first run (resident_growth_MB), with
+//   the runs' peak beside it (runs_peak_MB), the time from the close to the
+//   memory given back (given_back_s), the close command's own time
+//   (close_ms) and the longest the window did not answer after it
+//   (longest_stall_ms). Goal: within 50 MB, the window answering all along.
 //   taskset -c 4-7 z9uibench --benchmark_filter='AfterOpenRunClose|AfterClosingLargeRuns'
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -203,6 +203,14 @@ void BM_ResidentAfterClosingLargeRuns(benchmark::State& state) {
             QThread::msleep(1);
         }
         givenBackS = Ms(Clock::now() - closed) / 1e3;
+        // What is still to go goes meanwhile.
+        const auto back = Clock::now();
+        while (Clock::now() - back < std::chrono::seconds(2)) {
+            const auto turn = Clock::now();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            longestStall = std::max(longestStall, Ms(Clock::now() - turn));
+            QThread::msleep(1);
+        }
         after = ResidentMB();
     }
     state.counters["resident_before_MB"] = before;
