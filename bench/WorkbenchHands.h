@@ -80,6 +80,15 @@ inline QAction* CommandAction(CMainFrame& frame, int id) {
     return nullptr;
 }
 
+// A menu command given as a user gives it: false when it is not offered.
+inline bool TriggerCommand(CMainFrame& frame, int id) {
+    frame.RefreshCommandUI();
+    QAction* action = CommandAction(frame, id);
+    if (action == nullptr || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);

@@ -22,6 +22,7 @@
 namespace {
 
 using benchhands::CommandAction;
+using benchhands::TriggerCommand;
 using benchhands::ProcessSeconds;
 using benchhands::Pump;
 using benchhands::PumpUntil;
@@ -33,14 +34,6 @@ constexpr const char* kGoCommands =
     "Set IN1 1 120\n"
     "Go 5000000\n";
 constexpr int64_t kGoEnd = 50'000'000;
-
-bool Trigger(CMainFrame& frame, int id) {
-    frame.RefreshCommandUI();
-    QAction* action = CommandAction(frame, id);
-    if (action == nullptr || !action->isEnabled()) return false;
-    action->trigger();
-    return true;
-}
 
 void BM_GoOfTheCounter(benchmark::State& state) {
     static int argc = 1;
@@ -61,9 +54,9 @@ void BM_GoOfTheCounter(benchmark::State& state) {
     if (timingOpen) {
         // A first run gives Show Trace its traces.
         open.Ui().AnswerFile(commands);
-        Trigger(frame, ID_DO_COMMAND_FILE);
+        TriggerCommand(frame, ID_DO_COMMAND_FILE);
         PumpUntil([&] { return !doc->HasSlicedGo(); }, 600000);
-        if (!Trigger(frame, ID_SHOW_TRACE) ||
+        if (!TriggerCommand(frame, ID_SHOW_TRACE) ||
             !PumpUntil([&] { return !frame.findChildren<DigitalGraphWidget*>().isEmpty(); },
                        10000)) {
             state.SkipWithError("the timing window did not open");
@@ -77,7 +70,7 @@ void BM_GoOfTheCounter(benchmark::State& state) {
         open.Ui().AnswerFile(commands);
         const Clock::time_point start = Clock::now();
         const double cpuStart = ProcessSeconds();
-        if (!Trigger(frame, ID_DO_COMMAND_FILE)) {
+        if (!TriggerCommand(frame, ID_DO_COMMAND_FILE)) {
             state.SkipWithError("Do Command File is not there");
             break;
         }

@@ -54,14 +54,6 @@ void RunEventLoop(int ms) {
     loop.exec();
 }
 
-bool Command(CMainFrame& frame, int id) {
-    frame.RefreshCommandUI();
-    QAction* action = CommandAction(frame, id);
-    if (action == nullptr || !action->isEnabled()) return false;
-    action->trigger();
-    return true;
-}
-
 void Activate(CMainFrame& frame, QWidget* widget) {
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
         if (window->widget() == widget) frame.MdiArea()->setActiveSubWindow(window);
@@ -81,7 +73,7 @@ bool RunCommandFile(OpenWorkbench& open, CCktDoc& doc, const std::string& name,
     std::ofstream(path, std::ios::binary) << text;
     Activate(open.Frame(), &open.Sheet());
     open.Ui().AnswerFile(path);
-    if (!Command(open.Frame(), ID_DO_COMMAND_FILE)) return false;
+    if (!TriggerCommand(open.Frame(), ID_DO_COMMAND_FILE)) return false;
     return PumpUntil([&] { return !doc.HasSlicedGo(); }, 600000);
 }
 
@@ -111,7 +103,7 @@ void GoFastOfTheCounter(benchmark::State& state) {
             state.SkipWithError("the command file did not run");
             return;
         }
-        if (!Command(open.Frame(), ID_SHOW_TRACE) ||
+        if (!TriggerCommand(open.Frame(), ID_SHOW_TRACE) ||
             !PumpUntil([&] { return TimingWindow(open.Frame()) != nullptr; }, 30000)) {
             state.SkipWithError("no timing diagram");
             return;
@@ -119,7 +111,7 @@ void GoFastOfTheCounter(benchmark::State& state) {
         DigitalGraphWidget* timing = TimingWindow(open.Frame());
         if (longHistory) {
             Activate(open.Frame(), timing);
-            if (!Command(open.Frame(), ID_SCALE_ALL_TO_FIT_SIZE)) {
+            if (!TriggerCommand(open.Frame(), ID_SCALE_ALL_TO_FIT_SIZE)) {
                 state.SkipWithError("no Scale to Fit");
                 return;
             }
@@ -131,7 +123,7 @@ void GoFastOfTheCounter(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        if (!Command(open.Frame(), ID_GO_FAST)) {
+        if (!TriggerCommand(open.Frame(), ID_GO_FAST)) {
             state.SkipWithError("Go Fast is not enabled");
             return;
         }
@@ -141,7 +133,7 @@ void GoFastOfTheCounter(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
-        Command(open.Frame(), ID_STOP_40247);
+        TriggerCommand(open.Frame(), ID_STOP_40247);
         Pump(100);
         stepsPerSecond = static_cast<double>(to - from) / static_cast<double>(stepTicks) / wall;
         state.ResumeTiming();

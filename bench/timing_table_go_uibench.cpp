@@ -26,6 +26,7 @@
 namespace {
 
 using benchhands::CommandAction;
+using benchhands::TriggerCommand;
 using benchhands::ProcessSeconds;
 using benchhands::Pump;
 using benchhands::PumpUntil;
@@ -37,14 +38,6 @@ constexpr const char* kTableGoCommands =
     "Set IN1 1 120\n"
     "Go 1000000\n";
 constexpr int64_t kTableGoEnd = 10'000'000;
-
-bool TriggerCommand(CMainFrame& frame, int id) {
-    frame.RefreshCommandUI();
-    QAction* action = CommandAction(frame, id);
-    if (action == nullptr || !action->isEnabled()) return false;
-    action->trigger();
-    return true;
-}
 
 template <class W>
 W* FirstWindow(CMainFrame& frame) {
