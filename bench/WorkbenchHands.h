@@ -80,6 +80,15 @@ inline QAction* CommandAction(CMainFrame& frame, int id) {
     return nullptr;
 }
 
+// The circuit's window brought to the front with the keyboard's focus, as a
+// click on it would, then `settleMs` of events.
+inline void ActivateSheet(CMainFrame& frame, CktViewWidget& sheet, int settleMs) {
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (window->widget() == &sheet) frame.MdiArea()->setActiveSubWindow(window);
+    sheet.setFocus();
+    Pump(settleMs);
+}
+
 // A menu command given as a user gives it: false when it is not offered.
 inline bool TriggerCommand(CMainFrame& frame, int id) {
     frame.RefreshCommandUI();

@@ -65,17 +65,10 @@ bool RunToTheEnd(CMainFrame& frame) {
         900000);
 }
 
-void Activate(CMainFrame& frame, CktViewWidget& sheet) {
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
-        if (window->widget() == &sheet) frame.MdiArea()->setActiveSubWindow(window);
-    sheet.setFocus();
-    Pump(50);
-}
-
 // File > Close on the circuit, its changes not saved and its whole project
 // closed with it (its graphs, results and log window).
 void CloseWithProject(OpenWorkbench& open, CktViewWidget& sheet) {
-    Activate(open.Frame(), sheet);
+    ActivateSheet(open.Frame(), sheet, 50);
     open.Ui().Clear();
     if (sheet.View().GetDocument()->IsModified()) open.Ui().Answer(MsgAnswer::No);  // not saved
     open.Ui().Answer(MsgAnswer::Yes);  // the entire project
@@ -179,7 +172,7 @@ void BM_ResidentAfterClosingLargeRuns(benchmark::State& state) {
             state.SkipWithError("the series did not come");
             return;
         }
-        Activate(frame, sheet);
+        ActivateSheet(frame, sheet, 50);
         if (!SetOnlyAnalysis(
                 open.Ui(), sheet, kAcBox, kAcSetUp,
                 {{"2752", "1"}, {"2751", "1G"}, {"2749", "500000"}, {"2747", "Dec"}}) ||

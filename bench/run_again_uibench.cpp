@@ -89,13 +89,6 @@ bool StopAndWait(CMainFrame& frame) {
                      120000);
 }
 
-void Activate(CMainFrame& frame, CktViewWidget& sheet) {
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
-        if (window->widget() == &sheet) frame.MdiArea()->setActiveSubWindow(window);
-    sheet.setFocus();
-    Pump(100);
-}
-
 // The earlier run grown to `points` as the session grows it: its log by
 // copies of its last rows, each vector of its transient value by value.
 bool GrowRun(SimRun& run, int32_t points) {
@@ -189,7 +182,7 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
     int copies = 0;
 
     for (auto _ : state) {
-        Activate(frame, longSheet);
+        ActivateSheet(frame, longSheet, 100);
         if (!TriggerRun(frame)) {
             state.SkipWithError("Run is not offered");
             return;
@@ -214,7 +207,7 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
             state.SkipWithError("the fresh circuit did not open");
             return;
         }
-        Activate(frame, *fresh);
+        ActivateSheet(frame, *fresh, 100);
         const Started first = RunUntilEngineStarts(frame);
         if (first.ms < 0 || !StopAndWait(frame)) {
             state.SkipWithError("the fresh circuit's engine did not start");
@@ -240,7 +233,7 @@ void BM_RunAgainAfterALongRun(benchmark::State& state) {
         points = earlier->FindResult(kAnalysisTran)->GetPointCount();
         Pump(1000);
 
-        Activate(frame, longSheet);
+        ActivateSheet(frame, longSheet, 100);
         const Started again = RunUntilEngineStarts(frame);
         if (again.ms < 0 || !StopAndWait(frame)) {
             state.SkipWithError("the engine did not start again");
