@@ -134,6 +134,6 @@ void BM_GoWithTheTimingTable(benchmark::State& state) {
     state.counters["open_cpu_seconds"] = opened.cpuSeconds;
     state.counters["cpu_open_over_closed"] = opened.cpuSeconds / closed.cpuSeconds;
 }
-BENCHMARK(BM_GoWithTheTimingTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoWithTheTimingTable)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

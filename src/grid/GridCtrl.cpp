@@ -624,6 +624,15 @@ int CGridCtrl::AddDataSource(CGridDataSource* source) {
     return static_cast<int>(index);
 }
 
+void CGridCtrl::UseDataSource(CGridDataSource* source) {
+    CGridSettings& s = *m_sheet;
+    CGridDataSource* next = source ? source : s.ownedDataSource.get();
+    for (GridColumnEntry& column : s.columns)
+        if (column.dataSource == s.dataSource) column.dataSource = next;
+    s.dataSource = next;
+    next->SetGrid(this);
+}
+
 CGridDataSource* CGridCtrl::GetRegisteredDataSource(int index) const {
     if (index < 1 || index >= static_cast<int>(m_dataSources.size())) return nullptr;
     return m_dataSources[static_cast<size_t>(index)];

@@ -161,6 +161,10 @@ public:
     CGridCellType* GetCellType(int index) const;
     int AddDataSource(CGridDataSource* source);
     CGridDataSource* GetRegisteredDataSource(int index) const;
+    // The current sheet reads and stores its cells through `source` (not
+    // owned; it must outlive its use), its columns included; null gives
+    // the sheet its own store back.
+    void UseDataSource(CGridDataSource* source);
 
     // ---- moves and scrolling ---------------------------------------------
     int SetCurrentCell(int col, int row);

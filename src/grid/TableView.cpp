@@ -1,6 +1,7 @@
 #include "grid/TableView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,7 @@ void CResultGrid::InitGrid() {
 
 CTableView::CTableView() {
     m_grid.CreateGrid();
+    m_grid.UseDataSource(&m_store);
     m_grid.SetMultiSelectMode(1);
     AddCommand(kTransposeTable, [this](int) { OnTranspose(); });
     AddCommand(kCopy, [this](int) { OnCopy(); });
@@ -227,6 +229,8 @@ void CTableView::FitSignalHeadings() {
 }
 
 void CTableView::NumberPointLines(int from, int to) {
+    // A table read from the run numbers its lines as they are shown.
+    if (m_readsRun) return;
     for (int i = from; i < to; ++i) {
         m_cell.ClearAll();
         m_cell.SetText(std::to_string(i + 1));
@@ -289,6 +293,10 @@ void CTableView::RebuildTable() {
     m_work.clear();
     m_traces.clear();
     m_walks.clear();
+    m_readsRun = false;
+    m_lineX.clear();
+    m_xLine = -1;
+    m_traceOfLine.clear();
     if (!m_doc) {
         m_rebuildPending = false;
         return;
@@ -314,6 +322,8 @@ void CTableView::RebuildTable() {
         lines = 1;
     }
     m_estimate = estimate;
+    m_readsRun = DocumentHasTraces();
+    if (m_readsRun) m_xLine = 0;
     for (TSignal* s : m_doc->GetSignals()) {
         if (!s || !s->IsShown()) continue;
         ++lines;
@@ -370,6 +380,9 @@ void CTableView::RebuildTable() {
         for (TDigitalSignal* trace : traces) {
             TraceWalk& walk = m_traces[trace];
             walk.line = next();
+            if (m_traceOfLine.size() <= static_cast<size_t>(walk.line))
+                m_traceOfLine.resize(static_cast<size_t>(walk.line) + 1, nullptr);
+            m_traceOfLine[static_cast<size_t>(walk.line)] = trace;
             trace->SetTableColumn(walk.line);
             PutHeading(walk.line,
                        trace->negativeLogic ? "(" + trace->GetName() + ")" : trace->GetName());
@@ -411,6 +424,7 @@ void CTableView::RebuildTable() {
     } while (pass.more);
 
     SetPointLines(row);
+    KeepLineXOfTable();
     // The lines within the estimate were numbered when the grid was sized;
     // only those it grew by still need their numbers.
     NumberPointLines(std::min(estimate, row), row);
@@ -476,7 +490,11 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
     TSignal* index = m_doc->GetIndexSignal();
     if (WritesX()) {
         if (SignalLines() == 0) AddSignalLine();
-        Put(0, row, Format(x), redraw);
+        if (m_readsRun) {
+            NoteLineX(row, x);
+        } else {
+            Put(0, row, Format(x), redraw);
+        }
     }
     for (TSignal* s : m_doc->GetSignals()) {
         if (!s || !s->IsShown() || s == index) continue;
@@ -532,7 +550,7 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
             pass.more = true;
         }
     }
-    FillTraces(row, pass, appending, redraw);
+    FillTraces(pass, appending);
 }
 
 void CTableView::PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x) {
@@ -546,7 +564,6 @@ void CTableView::PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x)
             break;
         }
     }
-    walk.tookAny = at > 0;
     walk.history = &history;
     walk.taken = static_cast<int>(at);
     walk.positioned = true;
@@ -554,14 +571,19 @@ void CTableView::PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x)
 
 void CTableView::GatherWalks() {
     m_walks.clear();
-    for (TDigitalSignal* trace : ShownTraces())
-        if (auto found = m_traces.find(trace); found != m_traces.end())
+    for (TDigitalSignal* trace : ShownTraces()) {
+        if (auto found = m_traces.find(trace); found != m_traces.end()) {
+            // A history may have changed since the last fill.
+            found->second.timeOf = SIZE_MAX;
             m_walks.emplace_back(trace, &found->second);
+        }
+    }
 }
 
-void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
+void CTableView::FillTraces(Pass& pass, bool appending) {
+    // The traces' cells are read from their histories when shown: a fill
+    // only finds the time of the next line.
     const double x = pass.x;
-    const int64_t ticks = ToTicks(x);
     for (const auto& [trace, walkOf] : m_walks) {
         const CPortChangeList* history = trace->GetHistory();
         if (!history || history->IsEmpty()) continue;
@@ -571,48 +593,116 @@ void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
             if (!appending) continue;
             PositionTrace(*trace, walk, x);
         }
-        // The events are read by their place in the history: only those at
-        // this line's time are unpacked.
         const size_t count = history->Size();
         size_t next = static_cast<size_t>(walk.taken);
-        for (; next < count; ++next) {
-            const int64_t time = history->TimeAt(next);
-            if (ToSeconds(time) > x + kTimeSlack) break;
-            if (time == ticks) {
-                const CPortChange event = history->At(next);
-                walk.value = trace->negativeLogic
-                                 ? ComplementWithinWidth(event.value, trace->bitCount)
-                                 : event.value;
-                walk.state = event.strength;
+        // Most lines take no event of a trace: the time of its next event
+        // is read once, not once a line.
+        const auto timeAt = [&](size_t i) {
+            if (walk.timeOf != i) {
+                walk.timeOf = i;
+                walk.time = ToSeconds(history->TimeAt(i));
             }
-            walk.tookAny = true;
-        }
+            return walk.time;
+        };
+        while (next < count && !(timeAt(next) > x + kTimeSlack)) ++next;
         walk.taken = static_cast<int>(next);
-        // Before its first event a trace has no value yet: its cell stays
-        // empty, as it does for a table that grew while the trace was silent.
-        if (walk.tookAny) {
-            // Most lines show a trace as the line before does: its text is
-            // made when its value changes.
-            const bool letters = m_doc->m_levelsAsHL != 0;
-            if (!walk.hasText || walk.textValue != walk.value || walk.textState != walk.state ||
-                walk.textLetters != letters) {
-                walk.text = trace->FormatValue(walk.value, walk.state, false, letters);
-                walk.textValue = walk.value;
-                walk.textState = walk.state;
-                walk.textLetters = letters;
-                walk.hasText = true;
-            }
-            Put(walk.line, row, walk.text, redraw);
-        }
         pass.placed = x == 0.0;
         if (next == count) continue;
-        const double time = ToSeconds(history->TimeAt(next));
+        const double time = timeAt(next);
         if (time > x && (!pass.hasNext || time < pass.next)) {
             pass.next = time;
             pass.hasNext = true;
         }
         if (time > x + kTimeSlack) pass.more = true;
     }
+}
+
+void CTableView::NoteLineX(int row, double x) {
+    const auto at = static_cast<size_t>(row);
+    if (at >= m_lineX.size()) m_lineX.resize(at + 1);
+    m_lineX[at] = x;
+}
+
+void CTableView::KeepLineXOfTable() {
+    const auto lines = static_cast<size_t>(std::max(PointLines(), 0));
+    if (m_lineX.size() > lines) m_lineX.resize(lines);
+}
+
+std::string CTableView::TraceText(const TDigitalSignal& trace, double x) const {
+    const CPortChangeList* history = trace.GetHistory();
+    if (!history) return {};
+    // The newest event a fill at x takes: before the first a trace has no
+    // value yet and its cell stays empty.
+    size_t low = 0, high = history->Size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (ToSeconds(history->TimeAt(mid)) > x + kTimeSlack) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    if (low == 0) return {};
+    const CPortChange event = history->At(low - 1);
+    const int64_t value =
+        trace.negativeLogic ? ComplementWithinWidth(event.value, trace.bitCount) : event.value;
+    return trace.FormatValue(value, event.strength, false, m_doc->m_levelsAsHL != 0);
+}
+
+bool CTableView::RunCell(int col, int row, std::string& text) const {
+    if (!m_readsRun || !m_doc) return false;
+    const bool transposed = Transposed();
+    const int signal = transposed ? row : col;
+    const int point = transposed ? col : row;
+    if (point < 0 || signal < -1) return false;
+    if (signal == -1) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, point + 1).ptr;
+        text.assign(digits, end);
+        return true;
+    }
+    const auto line = static_cast<size_t>(signal);
+    const TDigitalSignal* trace = line < m_traceOfLine.size() ? m_traceOfLine[line] : nullptr;
+    if (signal != m_xLine && !trace) return false;
+    text.clear();
+    if (static_cast<size_t>(point) >= m_lineX.size()) return true;
+    const double x = m_lineX[static_cast<size_t>(point)];
+    if (signal == m_xLine) {
+        text = Format(x);
+        return true;
+    }
+    // Only a trace the document still holds is read.
+    for (int i = 0; i < m_doc->m_digitalTraces.GetSize(); ++i) {
+        if (m_doc->m_digitalTraces.GetElement(i) == trace) {
+            text = TraceText(*trace, x);
+            break;
+        }
+    }
+    return true;
+}
+
+int CTableView::LineStore::GetCell(int col, int row, CGridCell& cell) {
+    const int code = CGridMemData::GetCell(col, row, cell);
+    if (!m_view.RunCell(col, row, m_text)) return code;
+    cell.SetText(m_text);
+    return 0;
+}
+
+int CTableView::LineStore::FindTextToLeft(int& col, int row) {
+    for (int c = col - 1; c >= 0; --c) {
+        bool hasText;
+        if (m_view.RunCell(c, row, m_text)) {
+            hasText = !m_text.empty();
+        } else {
+            const CGridCell* cell = StoredCell(c, row);
+            hasText = cell && cell->GetTextLength() > 0;
+        }
+        if (hasText) {
+            col = c;
+            return 0;
+        }
+    }
+    return 1;
 }
 
 bool CTableView::AppendPoint(bool redrawAtOnce) {
@@ -646,6 +736,7 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
         if (pass.hasNext) pass.x = m_lastX = pass.next;
     } while (pass.more);
     SetPointLines(std::max(row + 1, numbered));
+    KeepLineXOfTable();
     NumberPointLines(numbered, PointLines());
     ShowWritten(numbered);
     m_lastX = pass.x;
@@ -665,6 +756,18 @@ void CTableView::RemoveSignalLine(int line) {
     } else {
         m_grid.CColumnMenuGrid::DeleteCol(line);
     }
+    // The lines after it move up one place, with what they are read from.
+    const auto follow = [line](int& at) {
+        if (at == line) {
+            at = -1;
+        } else if (at > line) {
+            --at;
+        }
+    };
+    follow(m_xLine);
+    for (auto& [trace, walk] : m_traces) follow(walk.line);
+    if (static_cast<size_t>(line) < m_traceOfLine.size())
+        m_traceOfLine.erase(m_traceOfLine.begin() + line);
 }
 
 void CTableView::LeavingDocument(CGraphDoc& doc) {
@@ -672,6 +775,7 @@ void CTableView::LeavingDocument(CGraphDoc& doc) {
     if (m_doc->m_tableView == this) m_doc->m_tableView = nullptr;
     m_doc = nullptr;
     m_work.clear();
+    m_traceOfLine.clear();
 }
 
 void CTableView::OnInitialUpdate() {

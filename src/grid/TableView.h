@@ -5,6 +5,7 @@
 // It follows a run as its points arrive, transposes, copies and prints
 // through its result grid. The window around it is the UI's.
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "digital/PortChange.h"
 #include "graphdoc/GraphDocView.h"
 #include "grid/ColumnMenuGrid.h"
+#include "grid/GridMemData.h"
 #include "platform/View.h"
 
 class CDocument;
@@ -149,20 +151,29 @@ private:
     struct TraceWalk {
         int line = -1;
         bool positioned = false;
-        bool tookAny = false;
         // The history walked and how many of its events were taken (the
         // place of the next one): a history replaced or emptied since is
         // walked again from x.
         const CPortChangeList* history = nullptr;
         int taken = 0;
-        int64_t value = -1;
-        int32_t state = 0;
-        // The text last written for it, and what it shows.
-        std::string text;
-        int64_t textValue = 0;
-        int32_t textState = 0;
-        bool textLetters = false;
-        bool hasText = false;
+        // The time of the event at `timeOf`, read once per fill.
+        size_t timeOf = SIZE_MAX;
+        double time = 0.0;
+    };
+    // The grid's store. A table of traces keeps only each point line's x:
+    // the x cells, the traces' values and the point lines' numbers are read
+    // from the run when the grid asks for them, so a long run costs no
+    // stored cell per value; stored properties (colours, fonts) still apply
+    // to them. Every other cell is stored.
+    class LineStore : public CGridMemData {
+    public:
+        explicit LineStore(const CTableView& view) : m_view(view) {}
+        int GetCell(int col, int row, CGridCell& cell) override;
+        int FindTextToLeft(int& col, int row) override;
+
+    private:
+        const CTableView& m_view;
+        std::string m_text;
     };
     struct Pass {
         double x = 0.0;
@@ -200,7 +211,16 @@ private:
     // The walks of the shown traces, in display order, for the lines a
     // fill is about to write.
     void GatherWalks();
-    void FillTraces(int row, Pass& pass, bool appending, bool redraw);
+    void FillTraces(Pass& pass, bool appending);
+    // Whether the cell at a data column and row is one read from the run;
+    // its text when it is (empty for none).
+    bool RunCell(int col, int row, std::string& text) const;
+    // A trace's value at x as its text: empty before its first event.
+    std::string TraceText(const TDigitalSignal& trace, double x) const;
+    // The x of a point line a fill wrote.
+    void NoteLineX(int row, double x);
+    // Forgets the x of the point lines past the table's end.
+    void KeepLineXOfTable();
     void PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x);
     bool IsShowResult() const;
     // The run of the result is one of the circuit's runs.
@@ -215,6 +235,8 @@ private:
     // Chosen fonts become the defaults of new tables.
     void KeepFontAsDefault(int32_t tenthsOfPoint) const;
 
+    // The store outlives the grid that reads it.
+    LineStore m_store{*this};
     CResultGrid m_grid;
     CGraphDoc* m_doc = nullptr;
     TableWindow* m_window = nullptr;
@@ -222,6 +244,13 @@ private:
     std::map<const TSignal*, Working> m_work;
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
     std::vector<std::pair<TDigitalSignal*, TraceWalk*>> m_walks;
+    // A table of traces reads its x, values and numbers from the run: the
+    // x of each point line written, the signal line of the x (-1 for none)
+    // and the trace of each signal line (null for none).
+    bool m_readsRun = false;
+    std::vector<double> m_lineX;
+    int m_xLine = -1;
+    std::vector<const TDigitalSignal*> m_traceOfLine;
     CGridCell m_cell;
     int m_lastLine = -1;
     // The point lines written and not yet painted; none while first > last.

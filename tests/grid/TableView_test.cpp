@@ -609,12 +609,71 @@ TEST_F(TableFixture, TracesMergeWithSignalsByTime) {
 TEST_F(TableFixture, RemovingATraceTakesItsLine) {
     AddTrace(doc, "a", 1, false, {{0, 1}});
     TDigitalSignal* b = AddTrace(doc, "b", 1, false, {{0, 0}});
-    AddTrace(doc, "c", 1, false, {{0, 1}});
+    TDigitalSignal* c = AddTrace(doc, "c", 4, false, {{0, 9}, {100, 7}});
     view.RebuildTable();
     ASSERT_EQ(view.Grid().GetNumberCols(), 4);
     doc.RemoveDigitalSignal(b);
     EXPECT_EQ(view.Grid().GetNumberCols(), 3);
     EXPECT_EQ(view.Grid().QuickGetText(2, -1), "c");
+    // The line that moved up shows its own trace's values, and goes on
+    // doing so as the run appends.
+    EXPECT_EQ(view.Grid().QuickGetText(2, 0), TraceText(*c, 9, doc));
+    EXPECT_EQ(view.Grid().QuickGetText(2, 1), TraceText(*c, 7, doc));
+    c->AppendChange(300, 3, 0, 3, 0);
+    view.AppendPoint(false);
+    ASSERT_EQ(view.Grid().GetNumberRows(), 3);
+    EXPECT_EQ(view.Grid().QuickGetText(0, 2), F(300e-10));
+    EXPECT_EQ(view.Grid().QuickGetText(2, 2), TraceText(*c, 3, doc));
+    EXPECT_EQ(view.LineOf(*c), 2);
+}
+
+// A table of traces shows the run as it stands: its cells are the same
+// through transposing, a cell given a colour keeps it while the run
+// changes its value, and a table filled anew shows nothing of the run
+// before.
+TEST_F(TableFixture, ATraceTableShowsTheRunAsItStands) {
+    TDigitalSignal* count = AddTrace(doc, "count", 4, false, {{0, 0}, {100, 1}, {250, 2}});
+    TDigitalSignal* enable = AddTrace(doc, "en", 1, false, {{0, 1}, {250, 0}});
+    view.RebuildTable();
+    CResultGrid& grid = view.Grid();
+    const auto before = ViewCells(grid);
+    ASSERT_EQ(before.size(), 4u);
+
+    ASSERT_TRUE(view.OnCommand(CTableView::kTransposeTable));
+    const auto transposed = ViewCells(grid);
+    ASSERT_EQ(transposed.size(), before[0].size());
+    for (size_t r = 0; r < transposed.size(); ++r) {
+        ASSERT_EQ(transposed[r].size(), before.size()) << r;
+        for (size_t c = 0; c < transposed[r].size(); ++c)
+            EXPECT_EQ(transposed[r][c], before[c][r]) << r << ", " << c;
+    }
+    ASSERT_TRUE(view.OnCommand(CTableView::kTransposeTable));
+    EXPECT_EQ(ViewCells(grid), before);
+
+    // The last line's count, coloured; a second change at its time gives
+    // the line its new value in the same colour.
+    const COLORREF pink = RGB(255, 192, 203);
+    grid.SelectRange(1, 2, 1, 2);
+    ui.AnswerColor(pink);
+    grid.MenuCommand(1, 2, GridSection::CellArea, CColumnMenuGrid::kChangeBackColor);
+    count->AppendChange(250, 5, 0, 3, 0);
+    view.AppendPoint(false);
+    ASSERT_EQ(grid.GetNumberRows(), 3);
+    CGridCell cell;
+    grid.GetCell(1, 2, cell);
+    EXPECT_EQ(cell.TextOrEmpty(), TraceText(*count, 5, doc));
+    EXPECT_EQ(cell.GetBackColor(), pink);
+
+    // Filled anew after the run started over: the enable's first change
+    // now comes later, and its cells before it are empty.
+    enable->History().DeleteAll();
+    enable->AppendChange(250, 1, 0, 3, 0);
+    view.RebuildTable();
+    const auto again = ViewCells(grid);
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[1][3], "");
+    EXPECT_EQ(again[2][3], "");
+    EXPECT_EQ(again[3][3], TraceText(*enable, 1, doc));
 }
 
 }  // namespace
