@@ -906,6 +906,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
                 group->Append(std::move(a));
             }
         }
+        m_repaintWhenEnded = !m_stretched.empty();
         SquareStretchedWires(dc);
         doc->connectPending = true;
     }
