@@ -16,6 +16,7 @@
 #include "document/CktDocHooks.h"
 #include "editor/CktView.h"
 #include "engine/SimIF.h"
+#include "model/Letter.h"
 #include "platform/DialogRegistry.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
@@ -152,12 +153,29 @@ void OnSetNetlistTitle(CCktDoc& doc) {
 }
 
 void OnFitInView(CCktDoc& doc) {
-    CRect extent(0, 0, 1, 1);
-    if (CCktView* view = doc.GetCktView()) {
-        const CRect all = view->SelectionExtent(true);
-        if (all.right > all.left || all.bottom > all.top) extent = all;
+    // Text is as wide as its font draws it at the zoom it is shown at, and
+    // a font's width does not follow the zoom exactly: the texts measured
+    // at the new zoom, a second fit takes in what they became.
+    for (int pass = 0; pass < 2; ++pass) {
+        CRect extent(0, 0, 1, 1);
+        CCktView* view = doc.GetCktView();
+        if (view != nullptr) {
+            const CRect all = view->SelectionExtent(true);
+            if (all.right > all.left || all.bottom > all.top) extent = all;
+        }
+        CircuitCommandHooks::Get().ZoomViewToRect(doc, extent);
+        DrawContext* dc = view != nullptr ? view->GetDrawContext() : nullptr;
+        if (dc == nullptr) return;
+        bool grew = false;
+        for (CElementInList* e : doc.GetLetters())
+            if (auto* letter = dynamic_cast<CLetter*>(e)) {
+                const CRect before = letter->rect;
+                letter->MeasureOnSheet(*dc, &doc);
+                grew = grew || letter->rect.right > before.right ||
+                       letter->rect.bottom > before.bottom;
+            }
+        if (!grew) return;
     }
-    CircuitCommandHooks::Get().ZoomViewToRect(doc, extent);
 }
 
 void OnCreateNetlistDocument(CCktDoc& doc) {

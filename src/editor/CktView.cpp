@@ -258,7 +258,6 @@ bool CCktView::OnScrollBy(CSize delta) {
         m_window->SetScrollBars(m_totalSize, {m_pageSize.cx * 10 / 9, m_pageSize.cy * 10 / 9},
                                 m_scrollPos);
     }
-    SchematicView().scrollOffset = m_scrollPos;
     return true;
 }
 
@@ -446,8 +445,7 @@ void CCktView::InvalidateDeviceRect(const CRect& rect, bool erase) {
     if (m_window != nullptr) m_window->InvalidateDeviceRect(rect, erase);
 }
 
-void CCktView::InvalidateLogicalRect(const CRect& rect, bool erase) {
-    if (m_window == nullptr) return;
+const DrawContext& CCktView::InvalidationMapping() {
     // The drawing context would make the window expect drawing anywhere on
     // it; the mapping alone needs none. It is made again only when the zoom,
     // the scroll or the border moved it.
@@ -459,7 +457,33 @@ void CCktView::InvalidateLogicalRect(const CRect& rect, bool erase) {
         OnPrepareDC(*m_invalidationMapping);
         m_invalidationKey = key;
     }
-    m_window->InvalidateDeviceRect(m_invalidationMapping->LPtoDP(rect), erase);
+    return *m_invalidationMapping;
+}
+
+void CCktView::InvalidateLogicalRect(const CRect& rect, bool erase) {
+    if (m_window == nullptr) return;
+    m_window->InvalidateDeviceRect(InvalidationMapping().LPtoDP(rect), erase);
+}
+
+CRect CCktView::DrawnDeviceRect(const CRect& bounds, int32_t penWidth) {
+    CRect device = InvalidationMapping().LPtoDP(bounds);
+    device.NormalizeRect();
+    // The pen's width in pixels as the drawing rounds it; a thin pen is one
+    // pixel at any zoom.
+    const int pen =
+        penWidth <= 0 ? 1 : std::max(1, static_cast<int>(std::floor(penWidth * GetScale() + 0.5)));
+    // Half the pen on either side of the line, its far end's own pixel and
+    // one pixel for the rounding of the mapping.
+    const int reach = (pen + 1) / 2 + 1;
+    device.InflateRect(reach, reach);
+    device.right += 1;
+    device.bottom += 1;
+    return device;
+}
+
+void CCktView::InvalidateDrawn(const CRect& bounds, int32_t penWidth, bool erase) {
+    if (m_window == nullptr) return;
+    m_window->InvalidateDeviceRect(DrawnDeviceRect(bounds, penWidth), erase);
 }
 
 void CCktView::InvalidateAll() {

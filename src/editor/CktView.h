@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -135,6 +136,11 @@ public:
     void ComputePageLayout(DrawContext& dc);
     void ComputePageLayout(DrawContext& dc, const CRect& extent);
     void DrawPageBoundaries(DrawContext& dc);
+    // Whether a drawing since the last asking laid the page cells out
+    // otherwise than the drawing before it: the page lines and title blocks
+    // then stand elsewhere all over the sheet, and the whole view is drawn
+    // again.
+    bool TakePageLayoutMoved();
     void DrawTitleBlocks(DrawContext& dc);
     void DrawBorder(DrawContext& dc, const CRect& page, int mode);
     void DrawRubberWire(DrawContext& dc, int32_t x, int32_t y);
@@ -154,6 +160,10 @@ public:
     void InvalidateDeviceRect(const CRect& rect, bool erase) override;
     // Mapped as the view draws, without lending its drawing context.
     void InvalidateLogicalRect(const CRect& rect, bool erase) override;
+    // The one measure of what an element drew: its bounds in pixels grown
+    // by half the pen's device width and one pixel, never empty.
+    void InvalidateDrawn(const CRect& bounds, int32_t penWidth, bool erase) override;
+    CRect DrawnDeviceRect(const CRect& bounds, int32_t penWidth);
     void InvalidateAll() override;
     DrawContext* GetDrawContext() override;
     void DrawOperatingPointValues(DrawContext* dc, int kind, int option) override;
@@ -224,6 +234,10 @@ public:
     void InvalidateMoveBox(DrawContext& dc, CPoint offset);
     // A logical area of the drag, with the few pixels its outlines reach out.
     void InvalidateDragArea(DrawContext& dc, const CRect& logical);
+    // Where the stretched wires are drawn now, each with its pen.
+    std::vector<std::pair<CRect, int32_t>> StretchAreas() const;
+    // Those areas painted again; they count among what the drag swept over.
+    void InvalidateStretchAreas(const std::vector<std::pair<CRect, int32_t>>& areas);
 
     // ---- deleting (DeleteSelection.cpp) ----
     // Cut passes the lists that take the removed parts and text.
@@ -528,6 +542,10 @@ public:
     // The segments the running drag stretches between the selection and
     // the rest of the circuit.
     std::vector<CSegment*> m_stretches;
+    // Every segment the running drag stretches, straight or not.
+    std::vector<CSegment*> m_stretched;
+    // The next end of edit paints the whole view again.
+    bool m_repaintWhenEnded = false;
     CRect m_printClip;
     bool m_bPreviewing = false;
     int m_curPage = -1;
@@ -570,6 +588,14 @@ public:
     int m_logPixelsX = 96, m_logPixelsY = 96;
     int m_firstPageCol = 0, m_firstPageRow = 0, m_lastPageCol = 1, m_lastPageRow = 1;
     int m_pageExtentX = 0, m_pageExtentY = 0;
+    // The page cells as the screen last drew them.
+    struct PageCells {
+        int firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0, extentX = 0, extentY = 0;
+        bool drawn = false;
+        friend bool operator==(const PageCells&, const PageCells&) = default;
+    };
+    std::optional<PageCells> m_shownPageCells;
+    bool m_pageLayoutMoved = false;
     unsigned m_nAutosaveTimer = 0;
     uint8_t m_bAutoScrolled = 0;
     // A part being placed or pasted may start off the sheet (under a menu
@@ -603,6 +629,7 @@ private:
     };
     InvalidationKey m_invalidationKey;
     std::unique_ptr<RecordingDrawContext> m_invalidationMapping;
+    const DrawContext& InvalidationMapping();
     CSize m_totalSize{0, 0};
     CSize m_pageSize{0, 0};
     CSize m_lineSize{0, 0};

@@ -84,7 +84,9 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     if (doc == nullptr) return;
     SchematicViewState& state = SchematicView();
     state.zoom = GetScale();
-    state.scrollOffset = m_scrollPos;
+    // The scroll lies in the context's mapping: a letter moved by it as well
+    // would stand away from its own rectangle, where it is hit and fitted.
+    state.scrollOffset = CPoint(0, 0);
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetROP2(RasterOp::CopyPen);
     const int16_t savedGrid = Editor().gridStep;
@@ -110,6 +112,19 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     });
 
     ComputePageLayout(dc, extent);
+    const PageCells cells{m_firstPageCol,
+                          m_firstPageRow,
+                          m_lastPageCol,
+                          m_lastPageRow,
+                          m_pageExtentX,
+                          m_pageExtentY,
+                          doc->m_showPageBoundaries != 0 || doc->m_showTitleBox != 0};
+    if (!dc.IsPrinting() && !(m_shownPageCells && cells == *m_shownPageCells)) {
+        // Cells that are not drawn can move unseen; a first drawing has
+        // nothing before it to differ from.
+        if (m_shownPageCells && (m_shownPageCells->drawn || cells.drawn)) m_pageLayoutMoved = true;
+        m_shownPageCells = cells;
+    }
     if (GetTitleBox(*doc) != nullptr) DrawTitleBlocks(dc);
     DrawPageBoundaries(dc);
 
@@ -222,6 +237,12 @@ void CCktView::ComputePageLayout(DrawContext& dc, const CRect& extent) {
     m_lastPageRow = bottom / m_pageExtentY + 1;
     m_firstPageCol = std::min(0, left / m_pageExtentX);
     m_firstPageRow = std::min(0, top / m_pageExtentY);
+}
+
+bool CCktView::TakePageLayoutMoved() {
+    const bool moved = m_pageLayoutMoved;
+    m_pageLayoutMoved = false;
+    return moved;
 }
 
 void CCktView::DrawPageBoundaries(DrawContext& dc) {

@@ -272,10 +272,7 @@ int CCktView::TextBoxStep(DrawContext& dc, CPoint p) {
     auto* letter = static_cast<CLetter*>(doc->GetLetters().GetElement(m_textItem));
     if (letter == nullptr) return 0;
     m_currentPoint = p;
-    LogFont font = letter->docFontFlag != 0 ? doc->textFont : letter->font;
-    font.height = static_cast<int32_t>(font.height * SchematicView().fontScale);
-    font.width = static_cast<int32_t>(font.width * SchematicView().fontScale);
-    const LogFont oldFont = dc.SelectFont(font);
+    const LogFont oldFont = dc.SelectFont(letter->SheetFont(doc));
     CRect r(letter->rect.left, letter->rect.top, p.x, p.y + 1000);
     if (r.top >= r.bottom) r.bottom = r.top + 1;
     if (r.left >= r.right) r.right = r.left + 1;

@@ -127,6 +127,7 @@ void CCktView::MoveSelectionBy(int32_t dx, int32_t dy, bool record) {
 
 void CCktView::DetachSelection() {
     m_stretches.clear();
+    m_stretched.clear();
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || doc->IsEverythingSelected()) return;
     std::vector<CSegment*> segments;
@@ -186,6 +187,7 @@ void CCktView::DetachSelection() {
         const CVertex* a = s->GetEnd(0);
         const CVertex* b = s->GetEnd(1);
         if (a == nullptr || b == nullptr || a->IsSelected() == b->IsSelected()) continue;
+        m_stretched.push_back(s);
         if (a->x == b->x || a->y == b->y) m_stretches.push_back(s);
     }
 }
@@ -289,6 +291,22 @@ void CCktView::InvalidateDragArea(DrawContext& dc, const CRect& logical) {
     InvalidateDeviceRect(device, true);
 }
 
+std::vector<std::pair<CRect, int32_t>> CCktView::StretchAreas() const {
+    std::vector<std::pair<CRect, int32_t>> areas;
+    areas.reserve(m_stretched.size());
+    for (const CSegment* s : m_stretched)
+        if (s->GetEnd(0) != nullptr && s->GetEnd(1) != nullptr)
+            areas.emplace_back(s->DrawnBounds(), s->DrawnPenWidth());
+    return areas;
+}
+
+void CCktView::InvalidateStretchAreas(const std::vector<std::pair<CRect, int32_t>>& areas) {
+    for (const auto& [bounds, pen] : areas) {
+        InvalidateDrawn(bounds, pen, true);
+        m_dragSwept.UnionRect(m_dragSwept, bounds);
+    }
+}
+
 void CCktView::BeginMove(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
@@ -379,6 +397,7 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     }
     if (!m_bMoveStarted) return 0;
     const CPoint offsetBefore = m_dragOffset;
+    const std::vector<std::pair<CRect, int32_t>> stretchedBefore = StretchAreas();
     if (m_bRubberShown != 0) {
         ClearHighlights(dc);
         m_bRubberShown = 0;
@@ -461,9 +480,13 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     }
     // The picture is painted again from the document: where the selection
     // was and where it is now, so what moves follows the pointer.
+    // So are the wires stretched from it to the rest of the circuit, which
+    // mostly lie outside its box.
     if (m_dragOffset != offsetBefore) {
         InvalidateMoveBox(dc, offsetBefore);
         InvalidateMoveBox(dc, m_dragOffset);
+        InvalidateStretchAreas(stretchedBefore);
+        InvalidateStretchAreas(StretchAreas());
     }
     HighlightConnectionPoints(dc);
     m_bRubberShown = 1;
@@ -883,10 +906,12 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
                 group->Append(std::move(a));
             }
         }
+        m_repaintWhenEnded = !m_stretched.empty();
         SquareStretchedWires(dc);
         doc->connectPending = true;
     }
     m_stretches.clear();
+    m_stretched.clear();
     m_pendingAlignment = CPoint(0, 0);
     m_bRubberShown = 0;
     m_bMoveStarted = false;

@@ -84,6 +84,10 @@ void CCktView::ReattachTurnedPins(CPart* part) {
                 move->vertexIndex = v->GetIndex();
                 group->Append(std::move(move));
             }
+            // Its wires are painted again where they ran and, once every
+            // pin has moved, where they run now (FinishTurn).
+            for (CSegment* s : v->GetSegments())
+                if (s != nullptr) s->Invalidate(this, nullptr, 0, 0);
             v->x = at.x;
             v->y = at.y;
             return;
@@ -129,9 +133,14 @@ void CCktView::FinishTurn(CPart* part) {
     ReattachTurnedPins(part);
     if (DrawContext* dc = GetDrawContext()) {
         part->PrepareDisplay(dc, true);
-        // The dots of the pins' vertices reach past the part's area.
+        // The dots of the pins' vertices reach past the part's area, and
+        // wires kept on the pins were stretched to where the pins went.
         ForEachPinIndexedRotateFlip(part, 2, [&](CExtPin* pin, int, int) {
-            if (CVertex* v = pin->GetVertex()) v->Invalidate(this, dc, 0, 0);
+            CVertex* v = pin->GetVertex();
+            if (v == nullptr) return;
+            v->Invalidate(this, dc, 0, 0);
+            for (CSegment* s : v->GetSegments())
+                if (s != nullptr) s->Invalidate(this, dc, 0, 0);
         });
     }
     doc->connectPending = true;

@@ -28,19 +28,11 @@ bool CCktDoc::CreateTextField(CLetter*& letter, DrawContext* dc, int32_t x, int3
     made->text = dlg.text;
     made->SetSelected(false);
     made->rect = CRect(0, 0, 20 * m_gridSpacing, 1000);
+    // Measured with the font it is drawn with, so that its box is what the
+    // sheet shows.
     LogFont previous;
-    bool fontSelected = false;
-    if (dc != nullptr && textFont.faceName[0] != '\0') {
-        // Half as large again as the text font, in the logical units of a
-        // context that maps the view's scale.
-        LogFont font = textFont;
-        const int size = std::abs(textFont.height) * 3 / 2;
-        const double scale = GetViewScale() > 0 ? GetViewScale() : 1.0;
-        font.height = -static_cast<int32_t>(size * m_scale / scale);
-        previous = dc->SelectFont(font);
-        fontSelected = true;
-    }
     if (dc != nullptr) {
+        previous = dc->SelectFont(made->SheetFont(this));
         CRect fit = made->rect;
         dc->DrawText(made->text, fit, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         made->rect = fit;
@@ -48,7 +40,10 @@ bool CCktDoc::CreateTextField(CLetter*& letter, DrawContext* dc, int32_t x, int3
     made->rect.OffsetRect(x, y);
     const int sizeBefore = m_letters.GetSize();
     made->AddToList(m_letters);
-    if (dc != nullptr) made->Draw(dc, this, 4, 0);
+    if (dc != nullptr) {
+        made->Draw(dc, this, 4, 0);
+        made->Invalidate(nullptr, dc, 1, 0);
+    }
     SetModifiedFlag(true);
     if (record && m_undoGroup != nullptr) {
         auto action = std::make_unique<CAddTextAction>(this);
@@ -57,7 +52,7 @@ bool CCktDoc::CreateTextField(CLetter*& letter, DrawContext* dc, int32_t x, int3
         action->appended = m_letters.GetSize() > sizeBefore;
         m_undoGroup->Append(std::move(action));
     }
-    if (fontSelected) dc->SelectFont(previous);
+    if (dc != nullptr) dc->SelectFont(previous);
     letter = made;
     return true;
 }

@@ -456,6 +456,7 @@ void CAddTextAction::DoRedo() {
     letter->SetDocument(doc);
     PutInSlot(doc->GetLetters(), textIndex, letter);
     doc->SelectText(letter);
+    letter->Invalidate(nullptr, nullptr, 1, 0);
 }
 
 void CAddTextAction::DoUndo() {
@@ -466,6 +467,7 @@ void CAddTextAction::DoUndo() {
                           : dynamic_cast<CLetter*>(doc->GetLetters().GetElement(textIndex));
     if (letter == nullptr) return;
     DropFromSelection(doc->GetSelectedTexts(), letter, false);
+    letter->Invalidate(nullptr, nullptr, 1, 0);
     if (copy == nullptr) copy = new CLetter(*letter);
     const int slot = letter->GetIndex();
     doc->GetLetters().ClearSlot(slot);

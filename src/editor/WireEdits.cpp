@@ -42,12 +42,12 @@ void Remember(std::vector<T*>& set, T* element) {
     if (std::find(set.begin(), set.end(), element) == set.end()) set.push_back(element);
 }
 
+// What is drawn at once is also painted again in its place: the picture
+// then shows it as a whole repaint would, whatever it was drawn over.
 void DrawOrInvalidate(CCktView& view, DrawContext& dc, CCktDoc* doc, CElementInList* e, bool draw) {
     if (e == nullptr) return;
-    if (draw)
-        e->Draw(&dc, doc, 0, 0);
-    else
-        e->Invalidate(&view, &dc, 0, 0);
+    if (draw) e->Draw(&dc, doc, 0, 0);
+    e->Invalidate(&view, &dc, 0, 0);
 }
 
 // The working sets of one relay of a moved or pasted selection. They hold
@@ -432,10 +432,8 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         CSegment* s = nullptr;
         doc->CreateSegment(s, points[i], points[i + 1], true, -1);
         if (index != nullptr) index->NoteSegment(s);
-        if (draw)
-            s->DrawWithEnds(&dc, doc, 0, 0);
-        else
-            s->InvalidateWithEnds(this, &dc, 0, 0);
+        if (draw) s->DrawWithEnds(&dc, doc, 0, 0);
+        s->InvalidateWithEnds(this, &dc, 0, 0);
         sets.Add(s);
     }
     return !points.empty() && NetNamesDiffer(points.front());

@@ -1,5 +1,6 @@
 #include "model/Letter.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "document/CktDoc.h"
@@ -238,6 +239,27 @@ void CLetter::ChooseFont(const CCktDoc* doc, LogFont& chosen, COLORREF& color) c
     }
 }
 
+LogFont CLetter::SheetFont(const CCktDoc* doc, COLORREF* color) const {
+    LogFont chosen;
+    COLORREF chosenColor = 0;
+    ChooseFont(doc, chosen, chosenColor);
+    // A free text's font is given in points as the screen shows them at
+    // zoom 1.0: on the sheet it is eight times that, as a node name is.
+    const bool free =
+        pinNameFlag == 0 && secondLabelFlag == 0 && nodeLabelFlag == 0 && partLabelFlag == 0;
+    const double scale = SchematicView().fontScale * (free ? kSheetTextScale : 1);
+    chosen.height = static_cast<int32_t>(chosen.height * scale);
+    chosen.width = static_cast<int32_t>(chosen.width * scale);
+    if (color != nullptr) *color = chosenColor;
+    return chosen;
+}
+
+void CLetter::MeasureOnSheet(DrawContext& dc, const CCktDoc* doc) {
+    const LogFont previous = dc.SelectFont(SheetFont(doc));
+    MeasureRect(dc);
+    dc.SelectFont(previous);
+}
+
 void CLetter::MeasureRect(DrawContext& dc) {
     SchematicView().textLineHeight = dc.GetTextExtent("0").cy;
     CRect measured = rect;
@@ -304,11 +326,8 @@ void CLetter::Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
         dc->SelectBrush(Brush{BrushStyle::Null, 0, 0});
     }
 
-    LogFont chosen;
     COLORREF color = 0;
-    ChooseFont(doc, chosen, color);
-    chosen.height = static_cast<int32_t>(chosen.height * view.fontScale);
-    chosen.width = static_cast<int32_t>(chosen.width * view.fontScale);
+    const LogFont chosen = SheetFont(doc, &color);
     if (kind == 5) color = kWhite;
     dc->SelectFont(chosen);
     dc->SetTextColor(color);
@@ -347,21 +366,23 @@ void CLetter::Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
     MeasureRect(*dc);
     shown = rect;
     shown.OffsetRect(view.scrollOffset.x, view.scrollOffset.y);
-    dc->DrawText(text, shown, DT_WORDBREAK | DT_NOPREFIX);
+    // The measure rounds the text's width to whole pixels: a pixel more
+    // keeps its last word from wrapping out of the box.
+    CRect wrap = shown;
+    wrap.right += static_cast<int32_t>(std::ceil(1 / zoom));
+    dc->DrawText(text, wrap, DT_WORDBREAK | DT_NOPREFIX);
     if (IsSelected()) DrawFrame(*dc, shown, static_cast<int>(6 / zoom));
 }
 
-void CLetter::Invalidate(CCktView*, DrawContext* dc, int erase, int) {
+void CLetter::Invalidate(CCktView*, DrawContext*, int erase, int) {
     if (m_pDoc == nullptr || m_pDoc->GetViewLink() == nullptr) return;
-    SchematicViewLink& view = *m_pDoc->GetViewLink();
-    if (dc == nullptr) dc = view.GetDrawContext();
-    if (dc == nullptr) return;
     CRect r = rect;
     r.NormalizeRect();
-    // Room for the frame's corner handles.
-    const auto grow = static_cast<int32_t>(4 / SchematicZoom()) + 1;
-    r.InflateRect(grow, grow);
-    view.InvalidateDeviceRect(dc->LPtoDP(r), erase != 0);
+    // The frame's corner handle lies inside; a glyph may lean out of the
+    // box by a few pixels.
+    const auto lean = static_cast<int32_t>(3 / SchematicZoom());
+    r.InflateRect(lean, lean);
+    m_pDoc->GetViewLink()->InvalidateDrawn(r, 0, erase != 0);
 }
 
 // ---- editing ----------------------------------------------------------------------
@@ -379,10 +400,7 @@ bool CLetter::EditTextAt(CCktView* view, DrawContext* dc, int32_t, int32_t) {
         doc->SetModifiedFlag(true);
     }
     if (dc != nullptr) {
-        LogFont chosen;
-        COLORREF color = 0;
-        ChooseFont(doc, chosen, color);
-        const LogFont previous = dc->SelectFont(chosen);
+        const LogFont previous = dc->SelectFont(SheetFont(doc));
         CRect fit(rect.left, rect.top, rect.right, rect.bottom + 1000);
         dc->DrawText(text, fit, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         dc->SelectFont(previous);

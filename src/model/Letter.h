@@ -77,6 +77,12 @@ public:
     std::string secondText;
     uint32_t spareWord = 0;
     std::string text;
+    // The font as the item is drawn on the sheet (the chosen one in the
+    // sheet's logical units) and its colour.
+    LogFont SheetFont(const CCktDoc* doc, COLORREF* color = nullptr) const;
+    // The rectangle fitted to the text as the sheet draws it in `dc`.
+    void MeasureOnSheet(DrawContext& dc, const CCktDoc* doc);
+
     CRect rect;
     int16_t docFontFlag = 1;
     LogFont font;

@@ -21,6 +21,15 @@ public:
     virtual void InvalidateLogicalRect(const CRect& rect, bool erase) {
         if (DrawContext* dc = GetDrawContext()) InvalidateDeviceRect(dc->LPtoDP(rect), erase);
     }
+    // What an element drew, as the element knows it in sheet units: the
+    // bounds of its figures' points and the widest pen it drew them with
+    // (logical units; 0 is a one-pixel pen). The view, which knows the zoom,
+    // paints that area again in pixels with the pen's reach; a view that
+    // knows no pens paints the bounds.
+    virtual void InvalidateDrawn(const CRect& bounds, int32_t penWidth, bool erase) {
+        (void)penWidth;
+        InvalidateLogicalRect(bounds, erase);
+    }
     // The whole view is painted again.
     virtual void InvalidateAll() = 0;
     // A context mapped and clipped as the view paints, valid until the next

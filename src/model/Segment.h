@@ -58,6 +58,11 @@ public:
     // The ends' rectangle grown by 4 units; with erase also drawn at once
     // with the erasing purpose.
     void Invalidate(CCktView* view, DrawContext* dc, int erase, int unused) override;
+    // What the segment covers as drawn now: the box of its ends and the
+    // widest pen it is drawn with (logical units). Empty for a segment
+    // missing an end.
+    CRect DrawnBounds() const;
+    int32_t DrawnPenWidth() const;
     // Both ends have several wire slots.
     bool IsBus() const;
     void DrawWithEnds(DrawContext* dc, CCktDoc* doc, int mode, int kind);

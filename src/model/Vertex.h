@@ -73,6 +73,8 @@ public:
     void Draw(DrawContext* dc, CCktDoc* doc, int mode, int purpose) override;
     void DrawHighlight(DrawContext* dc, CCktDoc* doc);
     void Invalidate(CCktView* view, DrawContext* dc, int erase, int unused) override;
+    // What the vertex's dot or highlight covers at the present zoom.
+    CRect DrawnBounds() const;
     // More than two segments, more than one pin, or a pin with segments on
     // both sides.
     bool IsJunction() const;

@@ -1,6 +1,7 @@
 // How the drawn wiring paints itself: segments, junction dots, the wire's
 // redraw in the colour of its logic level, and the analog state display
 // (nets coloured by voltage, arrows along the branches).
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -104,17 +105,23 @@ RasterOp SegmentRop(const CSegment& segment, int mode, int purpose) {
     }
     if (purpose == 1) return RasterOp::CopyPen;
     if (purpose == 3) return RasterOp::NotXorPen;
+    // A paint while the selection moves draws the wiring that stays where
+    // it is as any paint does: only what the drag stretches is inverted, so
+    // every area of the window shows the same whatever paint drew it.
+    if (mode == 3 && purpose == 0 && !segment.IsSelected() && !segment.GetEnd(0)->IsSelected() &&
+        !segment.GetEnd(1)->IsSelected())
+        return RasterOp::CopyPen;
     if (inverting) return RasterOp::NotXorPen;
     return purpose == 5 ? RasterOp::NotCopyPen : RasterOp::CopyPen;
 }
 
-void InvalidateDevice(CCktDoc* doc, DrawContext* dc, const CRect& logical, bool erase) {
-    if (doc == nullptr || doc->GetViewLink() == nullptr) return;
-    SchematicViewLink& view = *doc->GetViewLink();
-    if (dc == nullptr)
-        view.InvalidateLogicalRect(logical, erase);
-    else
-        view.InvalidateDeviceRect(dc->LPtoDP(logical), erase);
+// The widest pen a segment is drawn with: its own, or the two-pixel pen
+// of the state display's net colours.
+int32_t SegmentReach(const CSegment& segment, const CCktDoc* doc) {
+    const int mode = doc != nullptr ? doc->editorState : 4;
+    const int purpose = SchematicView().outputPurpose;
+    return std::max(SegmentPen(segment, doc, mode, purpose).width,
+                    static_cast<int>(std::ceil(2 / ViewScale())));
 }
 
 // A filled dot of the pen's and brush's colour.
@@ -168,14 +175,22 @@ void CSegment::Draw(DrawContext* dc, CCktDoc* doc, int mode, int purpose) {
     dc->SelectPen(oldPen);
 }
 
+CRect CSegment::DrawnBounds() const {
+    CRect r;
+    if (m_end[0] != nullptr && m_end[1] != nullptr)
+        SetNormalizedRect(m_end[0]->x, m_end[0]->y, m_end[1]->x, m_end[1]->y, r);
+    return r;
+}
+
+int32_t CSegment::DrawnPenWidth() const { return SegmentReach(*this, m_pDoc); }
+
 void CSegment::Invalidate(CCktView*, DrawContext* dc, int erase, int) {
     if (m_end[0] == nullptr || m_end[1] == nullptr) return;
-    CRect r;
-    SetNormalizedRect(m_end[0]->x, m_end[0]->y, m_end[1]->x, m_end[1]->y, r);
-    InvalidateDevice(m_pDoc, dc, GrowRect4(r), erase != 0);
+    if (m_pDoc == nullptr || m_pDoc->GetViewLink() == nullptr) return;
+    SchematicViewLink& view = *m_pDoc->GetViewLink();
+    view.InvalidateDrawn(DrawnBounds(), DrawnPenWidth(), erase != 0);
     if (erase == 0) return;
-    if (dc == nullptr && m_pDoc != nullptr && m_pDoc->GetViewLink() != nullptr)
-        dc = m_pDoc->GetViewLink()->GetDrawContext();
+    if (dc == nullptr) dc = view.GetDrawContext();
     Draw(dc, m_pDoc, 4, 5);
 }
 
@@ -195,7 +210,10 @@ void CVertex::Draw(DrawContext* dc, CCktDoc* doc, int mode, int purpose) {
         const auto b = static_cast<int32_t>(before / d), a = static_cast<int32_t>(after / d);
         return CRect(x - b, y - b, x + a, y + a);
     };
-    dc->SetROP2(mode == 3 ? RasterOp::NotXorPen : RasterOp::CopyPen);
+    // A vertex that stays where it is looks the same in a paint while the
+    // selection moves.
+    const bool inverting = mode == 3 && (purpose != 0 || IsSelected());
+    dc->SetROP2(inverting ? RasterOp::NotXorPen : RasterOp::CopyPen);
     if (highlight != 0) DrawHighlight(dc, doc);
     if (IsSelected() && !IsBlackAndWhiteOutput(purpose)) {
         DrawDot(*dc, box(2, 3), kRed);
@@ -228,25 +246,18 @@ void CVertex::DrawHighlight(DrawContext* dc, CCktDoc*) {
     dc->SetROP2(oldRop);
 }
 
-void CVertex::Invalidate(CCktView*, DrawContext* dc, int, int) {
+CRect CVertex::DrawnBounds() const {
+    // The larger dot and the highlight square, whichever reaches further.
+    const double d = ZoomDotScale(ViewScale());
+    const double s = ViewScale();
+    const auto before = static_cast<int32_t>(std::max(2 / d, 3 / s));
+    const auto after = static_cast<int32_t>(std::max(3 / d, 4 / s));
+    return {x - before, y - before, x + after, y + after};
+}
+
+void CVertex::Invalidate(CCktView*, DrawContext*, int, int) {
     if (m_pDoc == nullptr || m_pDoc->GetViewLink() == nullptr) return;
-    SchematicViewLink& view = *m_pDoc->GetViewLink();
-    if (dc == nullptr) dc = view.GetDrawContext();
-    if (dc == nullptr) return;
-    const double z = ViewScale();
-    double pad = 1;
-    if (z > 0.75) {
-        pad = 4;
-    } else if (z > 0.5) {
-        pad = 3;
-    } else if (z > 0.25) {
-        pad = 2.5;
-    } else if (z > 0.125) {
-        pad = 1.5;
-    }
-    const auto grow = static_cast<int32_t>((IsSelected() || IsJunction() ? 4 : 2) * pad);
-    const CPoint p = dc->LPtoDP(GetPosition());
-    view.InvalidateDeviceRect(CRect(p.x - grow, p.y - grow, p.x + grow, p.y + grow), true);
+    m_pDoc->GetViewLink()->InvalidateDrawn(DrawnBounds(), 0, true);
 }
 
 void CVertex::DrawNetLines(DrawContext* dc) {
@@ -393,21 +404,11 @@ void CWire::DrawState(DrawContext* dc, CCktDoc* doc) {
 }
 
 void CWire::InvalidateState(SchematicViewLink& view, CCktDoc* doc) {
-    const int mode = doc != nullptr ? doc->editorState : 4;
-    const int purpose = SchematicView().outputPurpose;
-    // The pen's own width and a few device pixels more: the line's ends and
-    // the rounding of its mapping stay inside.
-    const auto margin = static_cast<int32_t>(std::ceil(4 / ViewScale()));
     std::unordered_set<const CVertex*> visited;
     for (CVertex* start : StartVertices()) {
         WalkNetFrom(start, visited, doc, [&](CSegment& segment) {
             if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
-            CRect area;
-            SetNormalizedRect(segment.GetEnd(0)->x, segment.GetEnd(0)->y, segment.GetEnd(1)->x,
-                              segment.GetEnd(1)->y, area);
-            const int32_t grow = SegmentPen(segment, doc, mode, purpose).width + margin;
-            area.InflateRect(grow, grow);
-            view.InvalidateLogicalRect(area, false);
+            view.InvalidateDrawn(segment.DrawnBounds(), SegmentReach(segment, doc), false);
         });
     }
 }

@@ -160,7 +160,7 @@ void CPart::InvalidateInView(int erase) {
         r.right += static_cast<int32_t>(50 / zoom);
         r.bottom += static_cast<int32_t>(10 / zoom);
     }
-    view.InvalidateLogicalRect(r, true);
+    view.InvalidateDrawn(r, 0, true);
     const double s = SymbolScale();
     for (const auto& item : m_attached) {
         auto* text = dynamic_cast<TTextField*>(item.get());
@@ -173,7 +173,7 @@ void CPart::InvalidateInView(int erase) {
                            static_cast<int32_t>(std::floor(b.top * s - 1.5)),
                            static_cast<int32_t>(std::ceil(b.right * s + 1.5)),
                            static_cast<int32_t>(std::ceil(b.bottom * s + 1.5)));
-        view.InvalidateLogicalRect(scaled, true);
+        view.InvalidateDrawn(scaled, 0, true);
         text->MoveBy(-32 * m_x, -32 * m_y, false);
     }
 }

@@ -101,8 +101,9 @@ TEST_F(LetterDraw, EachKindDrawsInItsFontAndColour) {
         ASSERT_NE(text, nullptr) << kind;
         EXPECT_EQ(text->text, "N1");
         EXPECT_EQ(Face(text->state.font), c.face) << kind;
-        // Scaled for drawing; a node name also at the sheet's text scale.
-        const int sheetScale = kind == "name" ? 8 : 1;
+        // Scaled for drawing; a node name and a free text also at the
+        // sheet's text scale.
+        const int sheetScale = kind == "name" || kind == "plain" ? 8 : 1;
         EXPECT_EQ(text->state.font.height, 2 * sheetScale * c.height) << kind;
         EXPECT_EQ(text->state.textColor, c.color) << kind;
         EXPECT_EQ(text->state.bkMode, BkMode::Transparent);

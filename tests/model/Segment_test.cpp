@@ -118,7 +118,9 @@ TEST(Segment, DrawWithEndsSetsTheRasterOperation) {
     CSegment* seg = s.Make(0, 0, 1, 0);
     struct Counting : RecordingDrawContext {};
     RecordingDrawContext dc;
-    seg->DrawWithEnds(&dc, &s.c.doc, 3, 0);
+    // The selection marks' drawing inverts; a paint while the selection
+    // moves draws wiring that stays put plainly.
+    seg->DrawWithEnds(&dc, &s.c.doc, 3, 3);
     ASSERT_FALSE(dc.Records().empty());
     EXPECT_EQ(dc.Records().back().op, DrawOp::SetROP2);
     EXPECT_EQ(dc.Records().back().state.rop, RasterOp::NotXorPen);

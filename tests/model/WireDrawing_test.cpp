@@ -25,6 +25,10 @@ public:
         invalidated.push_back(rect);
         erased.push_back(erase);
     }
+    void InvalidateDrawn(const CRect& bounds, int32_t penWidth, bool erase) override {
+        drawn.push_back({bounds, penWidth});
+        InvalidateLogicalRect(bounds, erase);
+    }
     void InvalidateAll() override { ++wholeView; }
     DrawContext* GetDrawContext() override { return &dc; }
     void DrawOperatingPointValues(DrawContext*, int, int) override {}
@@ -35,6 +39,8 @@ public:
     RecordingDrawContext dc;
     std::vector<CRect> invalidated;
     std::vector<bool> erased;
+    // What the elements said they drew: bounds and pen, in sheet units.
+    std::vector<std::pair<CRect, int32_t>> drawn;
     int wholeView = 0;
 };
 
@@ -174,6 +180,24 @@ TEST_F(WireDrawing, EveryPenBranchOfASegment) {
          3,
          0,
          {PenStyle::Solid, 1, kSelection},
+         RasterOp::NotXorPen},
+        {"plain, painted while the selection moves",
+         false,
+         false,
+         false,
+         false,
+         3,
+         0,
+         {PenStyle::Solid, 8, RGB(0, 0, 200)},
+         RasterOp::CopyPen},
+        {"stretched, painted while the selection moves",
+         false,
+         true,
+         false,
+         false,
+         3,
+         0,
+         {PenStyle::Solid, 8, RGB(0, 0, 200)},
          RasterOp::NotXorPen},
         {"drag in progress",
          false,
@@ -353,8 +377,11 @@ TEST_F(WireDrawing, InvalidatingASegmentErasesItAtOnce) {
     CSegment* s = c.AddSegment(c.AddVertex(20, 10), c.AddVertex(0, 30));
     view.dc.Clear();
     s->Invalidate(nullptr, &view.dc, 1, 0);
-    ASSERT_EQ(view.invalidated.size(), 1u);
-    EXPECT_EQ(view.invalidated[0], CRect(-4, 6, 24, 34));
+    // The segment's ends and its pen: the view grows that by the pen's
+    // reach in pixels.
+    ASSERT_EQ(view.drawn.size(), 1u);
+    EXPECT_EQ(view.drawn[0].first, CRect(0, 10, 20, 30));
+    EXPECT_EQ(view.drawn[0].second, 8);
     EXPECT_TRUE(view.erased[0]);
     EXPECT_EQ(OnlyLine(view.dc).state.rop, RasterOp::NotCopyPen);
     view.dc.Clear();
@@ -426,13 +453,16 @@ TEST_F(WireDrawing, HighlightedVertexAndItsInvalidation) {
     EXPECT_EQ(drawn[0].state.rop, RasterOp::NotXorPen);
     EXPECT_EQ(drawn[0].state.brush.style, BrushStyle::Null);
 
-    // Zoom 0.5: pad 2.5, a plain vertex grows by 5, a selected one by 10.
+    // Zoom 0.5: the larger dot (2 and 3 over 0.25) reaches past the
+    // highlight square (3 and 4 over 0.5), selected or not.
     v->Invalidate(nullptr, &view.dc, 1, 0);
     v->SetSelected(true);
     v->Invalidate(nullptr, &view.dc, 1, 0);
-    ASSERT_EQ(view.invalidated.size(), 2u);
-    EXPECT_EQ(view.invalidated[0], CRect(95, 95, 105, 105));
-    EXPECT_EQ(view.invalidated[1], CRect(90, 90, 110, 110));
+    ASSERT_EQ(view.drawn.size(), 2u);
+    for (const auto& [bounds, pen] : view.drawn) {
+        EXPECT_EQ(bounds, CRect(92, 92, 112, 112));
+        EXPECT_EQ(pen, 0);
+    }
 }
 
 // ---- a wire coloured by its level -----------------------------------------------------
@@ -451,9 +481,9 @@ TEST_F(WireDrawing, ADigitalWireIsPaintedAgainWhereItRunsWhenItsLevelChanges) {
     net.wire->AddModelPin(driver);
     const CPoint a = net.v0->GetPosition(), b = net.v1->GetPosition();
     const auto coversTheSegment = [&] {
-        for (const CRect& r : view.invalidated)
-            if (r.left < std::min(a.x, b.x) && r.right > std::max(a.x, b.x) &&
-                r.top < std::min(a.y, b.y) && r.bottom > std::max(a.y, b.y))
+        for (const auto& [r, pen] : view.drawn)
+            if (r.left <= std::min(a.x, b.x) && r.right >= std::max(a.x, b.x) &&
+                r.top <= std::min(a.y, b.y) && r.bottom >= std::max(a.y, b.y) && pen >= 1)
                 return true;
         return false;
     };
@@ -461,6 +491,7 @@ TEST_F(WireDrawing, ADigitalWireIsPaintedAgainWhereItRunsWhenItsLevelChanges) {
     for (const int level : {1, 0}) {
         SCOPED_TRACE(level);
         view.invalidated.clear();
+        view.drawn.clear();
         model.drives[driver] = {level, 3};
         net.wire->ResolveValue(&c.doc);
         EXPECT_TRUE(coversTheSegment());

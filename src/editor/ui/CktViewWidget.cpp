@@ -243,12 +243,20 @@ void CktViewWidget::Render() {
     m_rendering = true;
     {
         QPainter painter(&m_image);
-        for (const QRect& area : areas) {
+        auto draw = [&](const QRect& area) {
             painter.fillRect(area, Qt::white);
             QtDrawContext dc(painter);
             dc.LimitTo(CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
             m_view.OnPrepareDC(dc);
             m_view.OnDraw(dc);
+        };
+        for (const QRect& area : areas) draw(area);
+        // The page lines and title blocks moved with the circuit's extent:
+        // they stand all over the sheet, so all of it is drawn again.
+        if (m_view.TakePageLayoutMoved()) {
+            draw(m_image.rect());
+            m_view.TakePageLayoutMoved();
+            viewport()->update();
         }
     }
     m_rendering = false;

@@ -5,10 +5,17 @@
 // and after View > Fit Circuit in View. A part of the picture that changed
 // but that the window was never asked to update keeps its old pixels on the
 // screen until the user scrolls.
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include "app/ui/RoadSupport.h"
 #include "editor/ui/ScreenPixels.h"
+#include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 
@@ -16,8 +23,9 @@ using namespace road;
 
 namespace {
 
-// The view a circuit is edited at.
-enum class Zoom { AsOpened, Closer, FitCircuit };
+// The view a circuit is edited at: as it opens, half as close again,
+// after Fit Circuit in View, and two notches of Ctrl+wheel out or three in.
+enum class Zoom { AsOpened, Closer, FitCircuit, TwoStepsOut, ThreeStepsIn };
 
 struct ScreenCase {
     const char* example;
@@ -29,7 +37,7 @@ std::string Name(const ::testing::TestParamInfo<ScreenCase>& info) {
     name = name.substr(0, name.find('.'));
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    const char* zooms[] = {"AsOpened", "Closer", "FitCircuit"};
+    const char* zooms[] = {"AsOpened", "Closer", "FitCircuit", "TwoStepsOut", "ThreeStepsIn"};
     return name + "_" + zooms[static_cast<int>(info.param.zoom)];
 }
 
@@ -162,8 +170,27 @@ protected:
         return best;
     }
 
+    // Notches of the wheel with Ctrl held over the sheet's point: out
+    // towards the user (negative), in away.
+    void CtrlWheel(CPoint at, int notches) {
+        const QPoint device = sheet->Device(at);
+        for (int k = 0; k < std::abs(notches); ++k) {
+            QWheelEvent wheel(QPointF(device), QPointF(widget->viewport()->mapToGlobal(device)),
+                              QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget->viewport(), &wheel);
+            QApplication::processEvents();
+        }
+    }
+
     void SetZoom(Zoom zoom) {
-        if (zoom == Zoom::FitCircuit) {
+        const CPoint between((BodyOf("R1").x + BodyOf("R2").x) / 2,
+                             (BodyOf("R1").y + BodyOf("R2").y) / 2);
+        if (zoom == Zoom::TwoStepsOut) {
+            CtrlWheel(between, -2);
+        } else if (zoom == Zoom::ThreeStepsIn) {
+            CtrlWheel(between, 3);
+        } else if (zoom == Zoom::FitCircuit) {
             Command(ID_FIT_CIRCUIT_IN_VIEW);
         } else if (zoom == Zoom::Closer) {
             // Half as close again, typed in View > Zoom..., and the scroll bars
@@ -323,5 +350,335 @@ INSTANTIATE_TEST_SUITE_P(Examples, EditScreenRoad,
                                            ScreenCase{"common-emitter.ckt", Zoom::Closer},
                                            ScreenCase{"common-emitter.ckt", Zoom::FitCircuit}),
                          Name);
+
+// The edits of a zoomed sheet, each compared with a whole repaint: a wire
+// with a corner undone and redone, a part with wires dragged through
+// several squares (also while the button is held), a drag past the page's
+// edge that grows the sheet, turns with "Keep Vertices With Pins" on and
+// off, Delete and paste, and a text field placed, moved and undone.
+class ZoomedEditScreenRoad : public EditScreenRoad {
+protected:
+    // The part menu's mirrors.
+    static constexpr int kFlipHorizontal = 534;
+    static constexpr int kFlipVertical = 536;
+    // The screen against a whole repaint, now.
+    void ExpectLikeWholeRepaint(const std::string& what) {
+        const screen::Difference d =
+            screen::UnlikeWholeRepaint(*widget, Name({GetParam(), 0}) + "-" + what);
+        EXPECT_EQ(d.pixels, 0) << what << ": " << d;
+    }
+    // Moves of the held button in four steps a leg, the window painting
+    // after each; a leg whose end is off the window first scrolls the
+    // sheet after the pointer, as the window's edge does while dragging.
+    void DragThrough(const std::vector<CPoint>& legs) {
+        CPoint from = legs.front();
+        for (size_t leg = 1; leg < legs.size(); ++leg) {
+            const CPoint to = legs[leg];
+            for (int step = 1; step <= 4; ++step) {
+                const CPoint at(from.x + (to.x - from.x) * step / 4,
+                                from.y + (to.y - from.y) * step / 4);
+                FollowInWindow(at);
+                Send(QEvent::MouseMove, at);
+                QApplication::processEvents();
+            }
+            from = to;
+        }
+    }
+    void FollowInWindow(CPoint at) {
+        const CRect visible = Visible();
+        const int32_t margin = 2 * sheet->Doc().m_gridSpacing;
+        const double units = CCktView::kScrollFactor;
+        if (at.x > visible.right - margin)
+            widget->horizontalScrollBar()->setValue(
+                widget->horizontalScrollBar()->value() +
+                static_cast<int>((at.x - visible.right + 2 * margin) / units));
+        if (at.y > visible.bottom - margin)
+            widget->verticalScrollBar()->setValue(
+                widget->verticalScrollBar()->value() +
+                static_cast<int>((at.y - visible.bottom + 2 * margin) / units));
+        QApplication::processEvents();
+    }
+    // The text tool's click at `at`, the dialog answered with `text`.
+    void PlaceText(CPoint at, const QString& text) {
+        Command(ID_EDIT_TEXT_FIELD_TOOL);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* edit = dialog != nullptr ? dialog->findChild<QPlainTextEdit*>() : nullptr;
+            if (edit == nullptr) return;
+            answered = true;
+            edit->setPlainText(text);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        Click(at);
+        QApplication::processEvents();
+        EXPECT_TRUE(answered) << "no Edit Text Field";
+        UserHands(*frame, *sheet).Arrow();
+    }
+    CLetter* LastLetter() {
+        CMyObArray& letters = sheet->Doc().GetLetters();
+        for (int i = letters.GetSize() - 1; i >= 0; --i)
+            if (auto* letter = dynamic_cast<CLetter*>(letters.GetAt(i))) return letter;
+        return nullptr;
+    }
+};
+
+TEST_P(ZoomedEditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
+    Start();
+    const ScreenCase c = GetParam();
+    widget = OpenExample(c.example);
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    sheet = std::make_unique<Schematic>(*widget);
+    CCktDoc& doc = sheet->Doc();
+    CCktView& view = sheet->View();
+    SetZoom(c.zoom);
+    CPart* r1 = sheet->PartNamed("R1");
+    CPart* r2 = sheet->PartNamed("R2");
+    ASSERT_TRUE(r1 != nullptr && r2 != nullptr);
+    for (const CPoint p : {BodyOf("R1"), BodyOf("R2")})
+        ASSERT_TRUE(Near(p, Visible(), 0)) << "out of the window: " << p.x << "," << p.y;
+    const int32_t grid = doc.m_gridSpacing;
+    const CPoint r1At = r1->GetPosition(), r2At = r2->GetPosition();
+    const CRect r1Body = r1->GetSymbolRect();
+    const int parts = doc.GetParts().GetLiveCount();
+    const int segments = doc.GetSegments().GetLiveCount();
+    const int letters = doc.GetLetters().GetLiveCount();
+    const int scrollX = widget->horizontalScrollBar()->value();
+    const int scrollY = widget->verticalScrollBar()->value();
+    Z9FrontEndApp& app = workbench.App();
+
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> done;
+        // A scroll back to where the sheet already stands changes nothing.
+        bool changes = true;
+    };
+    auto turned = [&](int command, bool keep) {
+        return [&, command, keep] {
+            app.KeepVerticesWithPins = keep ? 1 : 0;
+            Click(EmptySpot());
+            Click(BodyOf("R1"));
+            Command(command);
+        };
+    };
+    auto undoneTurn = [&] {
+        Command(ID_EDIT_UNDO);
+        Click(EmptySpot());
+    };
+    const std::vector<Edit> edits = {
+        {"a wire drawn with a corner",
+         [&] {
+             const CPoint from = EmptySpot();
+             UserHands(*frame, *sheet).Wire(from, {from.x + 2 * grid, from.y + 2 * grid}, false);
+             UserHands(*frame, *sheet).Arrow();
+         },
+         [&] { return doc.GetSegments().GetLiveCount() >= segments + 2; }},
+        {"Undo of the wire", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetSegments().GetLiveCount() == segments; }},
+        {"Redo of the wire", [&] { Command(ID_EDIT_REDO); },
+         [&] { return doc.GetSegments().GetLiveCount() >= segments + 2; }},
+        {"Undo of the wire again", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetSegments().GetLiveCount() == segments; }},
+        {"R2 with its wires dragged through several squares",
+         [&] {
+             const CPoint from = BodyOf("R2");
+             Send(QEvent::MouseButtonPress, from);
+             DragThrough(
+                 {from, {from.x, from.y + 3 * grid}, {from.x + 2 * grid, from.y + 3 * grid}});
+             ExpectLikeWholeRepaint("R2 held mid-drag");
+             DragThrough({{from.x + 2 * grid, from.y + 3 * grid}, {from.x + grid, from.y + grid}});
+             Send(QEvent::MouseButtonRelease, {from.x + grid, from.y + grid});
+             ExpectLikeWholeRepaint("R2 let go");
+             Click(EmptySpot());
+         },
+         [&] { return r2->GetPosition() == CPoint(r2At.x + grid, r2At.y + grid); }},
+        {"Undo of the drag", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r2->GetPosition() == r2At; }},
+        {"R1 dragged past the page's edge",
+         [&] {
+             const CPoint from = BodyOf("R1");
+             const int32_t edge =
+                 view.m_pageExtentX * static_cast<int32_t>(CCktView::kScrollFactor);
+             const CPoint to(edge + 3 * grid - (r1Body.left - from.x), from.y);
+             Send(QEvent::MouseButtonPress, from);
+             DragThrough({from, to});
+             Send(QEvent::MouseButtonRelease, to);
+             Click(EmptySpot());
+         },
+         [&] { return view.m_lastPageCol >= 2; }},
+        {"Undo of the drag past the edge", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return r1->GetPosition() == r1At && view.m_lastPageCol == 1; }},
+        {"the sheet scrolled back",
+         [&] {
+             widget->horizontalScrollBar()->setValue(scrollX);
+             widget->verticalScrollBar()->setValue(scrollY);
+         },
+         [&] { return Near(BodyOf("R1"), Visible(), 0); }, false},
+        {"R1 rotated, wires kept on its pins", turned(ID_ROTATE_CLOCKWISE, true),
+         [&] { return r1->GetSymbolRect() != r1Body; }},
+        {"Undo of that rotation", undoneTurn, [&] { return r1->GetSymbolRect() == r1Body; }},
+        {"R1 flipped, wires kept on its pins", turned(kFlipVertical, true),
+         [&] { return LastStep() == "Flip Vertical"; }},
+        {"Undo of that flip", undoneTurn, [&] { return r1->GetPosition() == r1At; }},
+        {"R1 rotated, pins given new vertices", turned(ID_ROTATE_CLOCKWISE, false),
+         [&] { return r1->GetSymbolRect() != r1Body; }},
+        {"Undo of the rotation", undoneTurn, [&] { return r1->GetSymbolRect() == r1Body; }},
+        {"R1 flipped, pins given new vertices", turned(kFlipHorizontal, false),
+         [&] { return LastStep() == "Flip Horizontal"; }},
+        {"Undo of the flip", undoneTurn, [&] { return r1->GetPosition() == r1At; }},
+        {"R2 deleted",
+         [&] {
+             Click(EmptySpot());
+             Click(BodyOf("R2"));
+             widget->setFocus();
+             PressKey(*frame, widget, Qt::Key_Delete);
+         },
+         [&] { return doc.GetParts().GetLiveCount() == parts - 1; }},
+        {"Undo of the delete", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetParts().GetLiveCount() == parts; }},
+        {"R1 pasted and placed",
+         [&] {
+             Click(EmptySpot());
+             Click(BodyOf("R1"));
+             Command(ID_EDIT_COPY);
+             Command(ID_EDIT_PASTE);
+             const CPoint spot = EmptySpot();
+             Send(QEvent::MouseMove, {spot.x - grid, spot.y - grid});
+             QApplication::processEvents();
+             ExpectLikeWholeRepaint("R1 pasted, following the pointer");
+             Send(QEvent::MouseMove, spot);
+             Click(spot);
+         },
+         [&] { return doc.editorState == 4 && doc.GetParts().GetLiveCount() == parts + 1; }},
+        {"Undo of the paste", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetParts().GetLiveCount() == parts; }},
+        {"a text field placed",
+         [&] { PlaceText(EmptySpot(), QStringLiteral("Gain ten amplifier")); },
+         [&] { return doc.GetLetters().GetLiveCount() == letters + 1; }},
+        {"the text field moved",
+         [&] {
+             CLetter* text = LastLetter();
+             ASSERT_NE(text, nullptr);
+             const CPoint from = Centre(text->rect);
+             Drag({from, {from.x + grid, from.y + grid}});
+             Click(EmptySpot());
+         },
+         [&] { return LastStep() == "Move"; }},
+        {"Undo of the text's move", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return LastStep() == "Create Text Field"; }},
+        {"Undo of the text field", [&] { Command(ID_EDIT_UNDO); },
+         [&] { return doc.GetLetters().GetLiveCount() == letters; }},
+    };
+    QImage before = screen::Repainted(*widget);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        QImage after;
+        const screen::Difference d =
+            screen::UnlikeWholeRepaint(*widget, Name({GetParam(), 0}) + "-" + edit.name, &after);
+        EXPECT_EQ(d.pixels, 0) << d;
+        EXPECT_TRUE(edit.done()) << "the edit did not happen";
+        if (edit.changes) EXPECT_FALSE(after == before) << "the edit changed nothing on the sheet";
+        before = after;
+    }
+    app.KeepVerticesWithPins = 0;
+    ScreenshotWindow(*frame, "zoomed-edit-screen-" + Name({GetParam(), 0}));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedEditScreenRoad,
+                         ::testing::Values(ScreenCase{"common-emitter.ckt", Zoom::TwoStepsOut},
+                                           ScreenCase{"common-emitter.ckt", Zoom::AsOpened},
+                                           ScreenCase{"common-emitter.ckt", Zoom::ThreeStepsIn},
+                                           ScreenCase{"common-emitter.ckt", Zoom::FitCircuit},
+                                           ScreenCase{"inverting-amplifier.ckt", Zoom::TwoStepsOut},
+                                           ScreenCase{"inverting-amplifier.ckt",
+                                                      Zoom::ThreeStepsIn}),
+                         Name);
+
+// The rows and columns of `picture` within `area` that hold anything but
+// the white sheet and the grey grid dots.
+QRect Ink(const QImage& picture, const QRect& area) {
+    QRect ink;
+    const QRect within = area & picture.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (p != qRgb(255, 255, 255) && p != qRgb(128, 128, 128)) ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+// A free text placed at zoom 1.0 in a new circuit, whose free-text font is
+// the program's 12-point one, reads as 12-point text about as tall as a
+// part's label, and Fit Circuit in View takes in all of it.
+TEST_F(ZoomedEditScreenRoad, FreeTextIsTwelvePointTextThatFitShowsWhole) {
+    Start();
+    widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    sheet = std::make_unique<Schematic>(*widget);
+    UserHands(*frame, *sheet).Zoom(QStringLiteral("1"));
+    // R1's label, measured where a press picks it up.
+    CPart* r1 = sheet->PartNamed("R1");
+    ASSERT_NE(r1, nullptr);
+    CRect picked(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    CRect around = r1->GetFullRect();
+    around.InflateRect(4 * sheet->Doc().m_gridSpacing, 4 * sheet->Doc().m_gridSpacing);
+    for (int32_t y = around.top; y <= around.bottom; y += 2)
+        for (int32_t x = around.left; x <= around.right; x += 2)
+            if (sheet->View().HitTestPartLabel({x, y}).part == r1)
+                picked = CRect(std::min(picked.left, x), std::min(picked.top, y),
+                               std::max(picked.right, x), std::max(picked.bottom, y));
+    ASSERT_LT(picked.top, picked.bottom) << "no label of R1";
+    const CRect labelBox = sheet->View().GetDrawContext()->LPtoDP(picked);
+    const int label = Ink(widget->Picture(), QRect(QPoint(labelBox.left, labelBox.top),
+                                                   QPoint(labelBox.right, labelBox.bottom)))
+                          .height();
+
+    Schematic fresh = NewCircuitWindow(*frame, ID_NEW_MIXED_CIRCUIT);
+    widget = fresh.Widget();
+    sheet = std::make_unique<Schematic>(*widget);
+    CCktView& view = sheet->View();
+    UserHands(*frame, *sheet).Zoom(QStringLiteral("1"));
+    ASSERT_DOUBLE_EQ(view.GetScale() * CCktView::kScrollFactor, 1.0);
+    PlaceText(EmptySpot(), QStringLiteral("Gain ten amplifier"));
+    CLetter* text = LastLetter();
+    ASSERT_NE(text, nullptr);
+    auto shown = [&] {
+        const CRect r = view.GetDrawContext()->LPtoDP(text->rect);
+        return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    };
+    // 12 points at 96 pixels an inch are 16 pixels; a line of text stands
+    // a little taller.
+    QRect box = shown();
+    EXPECT_GE(box.height(), 16);
+    EXPECT_LE(box.height(), 24);
+    // From the capital's top to the descender's foot, about as tall as the
+    // label's letters and digits.
+    const QRect ink = Ink(widget->Picture(), box.adjusted(-4, -4, 4, 4));
+    EXPECT_GE(ink.height(), 12) << "ink " << ink.width() << "x" << ink.height();
+    EXPECT_GE(ink.width(), 5 * ink.height());
+    EXPECT_GT(ink.height(), 0.4 * label) << "label " << label;
+    EXPECT_LT(ink.height(), 1.6 * label) << "label " << label;
+
+    Command(ID_FIT_CIRCUIT_IN_VIEW);
+    QApplication::processEvents();
+    // Every letter stands inside the window, clear of its edges.
+    box = shown();
+    const QRect client = widget->viewport()->rect();
+    const QRect fitted = Ink(widget->Picture(), box.adjusted(-4, -4, 4, 4));
+    EXPECT_TRUE(client.adjusted(1, 1, -1, -1).contains(fitted))
+        << "ink " << fitted.left() << "," << fitted.top() << " " << fitted.width() << "x"
+        << fitted.height() << " in " << client.width() << "x" << client.height();
+    EXPECT_GE(fitted.width(), 5 * fitted.height());
+    EXPECT_GT(fitted.height(), 5 * ink.height());
+    ScreenshotWindow(*frame, "free-text-fit");
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
 
 }  // namespace
