@@ -294,8 +294,8 @@ bool WriteTextReplacing(const std::string& path, const std::string& text) {
 bool CCktDoc::HasAcSourceIfNeeded() const {
     CSimIF* simIF = GetSimIF();
     if (simIF == nullptr) return true;
-    const bool needed = DeckQueries::NeedsAcSources(*simIF);
-    if (!needed) return true;
+    // The network analysis is left out: its analyzer drives the ports.
+    if (!simIF->HasAcAnalysis()) return true;
     for (CElementInList* element : m_parts) {
         auto* part = dynamic_cast<CPart*>(element);
         if (part != nullptr && part->GetBehavior() != nullptr && part->GetBehavior()->HasAcSource())

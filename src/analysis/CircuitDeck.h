@@ -60,8 +60,6 @@ class CSimIF;
 // What the deck asks of the analysis set-ups, kept apart from the behavior
 // code (src/analysis/DeckAnalysisQueries.cpp).
 namespace DeckQueries {
-// A selected analysis needs AC source values.
-bool NeedsAcSources(CSimIF& simIF);
 // The AC sweep's card when it is selected, for a network analysis run.
 std::string NetworkAcCard(CSimIF& simIF);
 // An analysis asks for branch currents or part power on the schematic

@@ -36,13 +36,6 @@ CSimulation* CSimIF::GetStateDisplay() {
 
 namespace DeckQueries {
 
-bool NeedsAcSources(CSimIF& simIF) {
-    for (int kind : {kAnalysisAc, kAnalysisAcSens, kAnalysisNoise, kAnalysisDisto, kAnalysisParamAc,
-                     kAnalysisMcAc, kAnalysisNetwork})
-        if (Selected(simIF.GetAnalysis(static_cast<int16_t>(kind)))) return true;
-    return false;
-}
-
 std::string NetworkAcCard(CSimIF& simIF) {
     CSimulation* ac = simIF.GetAnalysis(kAnalysisAc);
     return Selected(ac) ? ac->GetCardText() : std::string();

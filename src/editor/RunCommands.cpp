@@ -352,6 +352,9 @@ void CCktView::OnRunNetworkAnalysis() {
     }
     m_networkRun = 1;
     RunSimulation();
+    // The mark tells this run only: a later Run, from whichever window,
+    // runs a selected network analysis again.
+    m_networkRun = 0;
     // No run started: the user's AC set-up comes back at once instead of
     // staying changed until some later series ends.
     if (EngineRun.running == 0 && EngineRun.currentSession == nullptr) simIF->EndNetworkSeries();

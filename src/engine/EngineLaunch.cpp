@@ -423,8 +423,10 @@ void CSimIF::Launch(int16_t runNumber, bool batch) {
 }
 
 void CSimIF::PrepareNetworkAnalysis() {
-    // The analyzer's ports are found on the circuit's schematic.
+    // The analyzer's ports are found on the circuit's schematic, as it
+    // stands on the screen: wires drawn since the last update count.
     if (m_circuitDoc == nullptr) return;
+    UpdateCircuitWiring();
     CPart* analyzer = nullptr;
     CMyObArray& parts = m_circuitDoc->GetParts();
     for (int i = 0; i < parts.GetSize(); ++i) {

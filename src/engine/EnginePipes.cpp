@@ -111,17 +111,28 @@ void EnginePipes::ReadOutput() {
     m_framer.Feed(bytes);
     const bool atEnd = m_process->StdoutAtEnd();
     if (atEnd) m_framer.Finish();
-    m_chunk.clear();
+    // The units of a block the last read left open come first.
+    m_chunk.swap(m_openBlock);
+    m_openBlock.clear();
+    size_t whole = 0;
     EngineUnit unit;
     while (m_framer.Next(unit)) {
         if (unit.kind == EngineUnit::Kind::Record) {
             m_chunk += unit.bytes;
-            continue;
+        } else {
+            const EngineLineTag tag = MatchEngineLineTag(unit.bytes);
+            if (tag == EngineLineTag::EndSession || tag == EngineLineTag::Aborted) m_endSeen = true;
+            m_chunk += unit.bytes;
+            m_chunk += '\n';
         }
-        const EngineLineTag tag = MatchEngineLineTag(unit.bytes);
-        if (tag == EngineLineTag::EndSession || tag == EngineLineTag::Aborted) m_endSeen = true;
-        m_chunk += unit.bytes;
-        m_chunk += '\n';
+        if (!m_framer.InRecordBlock()) whole = m_chunk.size();
+    }
+    // A text ends between points: a stop that ends the reading of a text
+    // then never leaves half a point behind. What the engine left at its
+    // end is all there is.
+    if (!atEnd) {
+        m_openBlock.assign(m_chunk, whole);
+        m_chunk.resize(whole);
     }
     if (!m_chunk.empty()) m_doc.IPCSendLine(m_chunk);
     if (atEnd) {

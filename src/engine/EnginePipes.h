@@ -2,7 +2,8 @@
 // The pipes between a session document and its engine process. The
 // session's outgoing text goes to the engine's stdin piece by piece, as the
 // engine would pull it; the engine's stdout is cut into protocol units, and
-// the whole units of each read become one queued text; stderr goes to the
+// the whole units of each read become one queued text, which ends between
+// points (a point's units wait for the rest of it); stderr goes to the
 // run's log. Output that ends without ">ENDSESSION" or ">ABORTED" (the
 // engine died) counts as ">ABORTED 0.0000".
 //
@@ -59,6 +60,9 @@ private:
     std::unique_ptr<Process> m_process;
     EngineStreamFramer m_framer;
     std::string m_chunk;
+    // The units read so far of a point (or a property list) whose end has
+    // not come yet: queued with the rest of it.
+    std::string m_openBlock;
     uint64_t m_outWatch = 0;
     uint64_t m_errWatch = 0;
     uint64_t m_inWatch = 0;

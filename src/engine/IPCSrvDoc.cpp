@@ -353,6 +353,7 @@ void CIPCSrvDoc::EndForNewRun() {
     m_showDevice = nullptr;
     m_kind = kAnalysisUnknown;
     m_inDataBlock = 0;
+    m_pointOpen = 0;
     m_sessionEnded = 1;
     // Closing ends the engine: its stdin closes, and the process is
     // collected when the document goes.

@@ -180,6 +180,8 @@ public:
     int32_t m_state = kRunning;
     int16_t m_busy = 0;
     int32_t m_inDataBlock = 0;
+    // A point's records are being read: its ">ENDDATA" has not come yet.
+    int32_t m_pointOpen = 0;
     int32_t m_kind = 29;
     int32_t m_echoLine = 1;
     int32_t m_firstPoint = 0;

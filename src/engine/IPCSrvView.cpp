@@ -188,10 +188,12 @@ void CIPCSrvView::ProcessEngineLines() {
         while (pos < view.size()) {
             MessagePump::Get().LetEventsThrough();
             if (doc->IsClosed()) break;
-            if (!stoppedBefore && doc->m_state == CIPCSrvDoc::kStopping) {
+            if (!stoppedBefore && doc->m_state == CIPCSrvDoc::kStopping && doc->m_pointOpen == 0) {
                 // Stopped while this text was read: a fast engine's text may
                 // hold many points, none of which is shown now; only an end
-                // it holds still counts.
+                // it holds still counts. The point being read is read to its
+                // end first (a text ends between points), so that the log
+                // and the result end with the same whole point.
                 const std::string_view rest = view.substr(pos);
                 if (rest.find(">ENDSESSION") != std::string_view::npos ||
                     rest.find(">ABORTED") != std::string_view::npos)
@@ -282,6 +284,7 @@ void CIPCSrvView::ProcessUnit(std::string_view text, size_t& pos, bool batch) {
         }
         // Not a value record: the block ends and the bytes are a line.
         doc->m_inDataBlock = 0;
+        doc->m_pointOpen = 0;
     }
     if (!batch && ListModeOpen(EngineListMode::NumericProperties) && !IsTextLead(lead)) {
         // A property's value record may hold any byte, LF included: it is
@@ -373,6 +376,7 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
             doc->m_echoLine = 0;
             doc->m_inDataBlock = 1;
             hooks.BeginPoint(*doc, doc->m_progressText, tag == EngineLineTag::DataMC);
+            doc->m_pointOpen = doc->m_inDataBlock;
             break;
         }
         case EngineLineTag::EndData:
@@ -381,6 +385,7 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
                 break;
             }
             doc->m_echoLine = 0;
+            doc->m_pointOpen = 0;
             // A Monte Carlo row leaves its block open for the next row.
             if (EngineRun.reception.mcRowMode != 0) break;
             doc->m_inDataBlock = 0;
@@ -498,6 +503,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     }
     doc->m_kind = kAnalysisUnknown;
     doc->m_inDataBlock = 0;
+    doc->m_pointOpen = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
     doc->RunOver();
     if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();

@@ -340,6 +340,11 @@ void FillNetworkGraph(CGraphDoc& window, GraphKind kind, CSimulationResult& resu
                 copy->SetShown(0);
         }
     }
+    // The windows are named after the circuit and the result, as every
+    // result's windows are, before the project lists the graph.
+    if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) view->UpdateTitle();
+    if (setup.m_showTable != 0)
+        if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->UpdateTitle();
     if (simIF != nullptr && simIF->GetProject() != nullptr) simIF->GetProject()->AddGraph(graph);
     if (stored != nullptr) stored->CopyPlotsInto(*graph);
     RelinkNetworkPlots(*graph, result);

@@ -432,6 +432,13 @@ public:
     void MagnifyAt(unsigned flags, CPoint point);
     // The readouts at a pixel column and the tracking cursor placed there.
     void PlaceTrackingCursor(CPoint point);
+    // The plots' values at the tracking cursor's column: each shown plot's
+    // Y there (the no-value mark where it has none), each index signal's X
+    // (0 off the index's extent). `moveCursor` puts the cursor on the
+    // active plot's point there.
+    void ReadCursorValues(int pixel, bool moveCursor);
+    // Whether the pixel column lies within the signal's X extent.
+    bool ColumnInsideExtent(TSignal* signal, int pixel);
     // Where a press or a held move reads the plots: a point of the plot
     // area; on or past its right edge, within its rows, the edge column,
     // on which the axis's right end (often the last point) lies. Nothing
@@ -683,6 +690,9 @@ protected:
     // The X value (the middle of a pixel column) where the legend readouts
     // were last taken; not a number while they show the first values.
     double m_readoutX = std::numeric_limits<double>::quiet_NaN();
+    // Likewise the column of the tracking cursor's values; not a number
+    // until the cursor is placed.
+    double m_cursorColumnX = std::numeric_limits<double>::quiet_NaN();
     unsigned m_reported = 0;
     bool m_decimate = true;
     // The one plot whose new points are drawn, or all.

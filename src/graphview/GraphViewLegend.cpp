@@ -256,4 +256,9 @@ void CGraphView::RefreshLegendReadouts() {
                                                                        : y;
     }
     UpdateIndexReadout(pixel);
+    // The differences set the readouts against the values at the tracking
+    // cursor: those are read again too, so that values which arrived since
+    // the press count on both sides.
+    if (m_hasActivePlot != 0 && doc->m_showCrosshair != 0 && !std::isnan(m_cursorColumnX))
+        ReadCursorValues(XToPixel(m_cursorColumnX, kOutputScreen), false);
 }

@@ -73,18 +73,44 @@ std::optional<CPoint> CGraphView::ReadingPoint(CPoint point) {
     return CPoint(std::min(point.x, area.right), point.y);
 }
 
+bool CGraphView::ColumnInsideExtent(TSignal* signal, int pixel) {
+    if (signal == nullptr || signal->GetCount() < 1) return false;
+    const int a = XToPixel(signal->GetValue(0), kOutputScreen);
+    const int b = XToPixel(signal->GetValue(signal->GetCount() - 1), kOutputScreen);
+    return std::min(a, b) <= pixel && pixel <= std::max(a, b);
+}
+
+void CGraphView::ReadCursorValues(int pixel, bool moveCursor) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    TSignal* index = GetIndexSignal();
+    for (TSignal* s : doc->GetSignals()) {
+        if (s == nullptr || s->IsIndex() || index == nullptr || !s->IsShown()) continue;
+        double vx = 0, vy = 0;
+        // A plot with no point there yet has no value at the cursor, not
+        // the one an earlier press left.
+        if (!InterpolateAtPixelLive(s, pixel, vx, vy)) {
+            PlotState(s).cursorValue = kSignalNoValue;
+            continue;
+        }
+        PlotState(s).cursorValue = vy;
+        if (moveCursor && doc->IsActivePlot(s)) {
+            m_cursorY[0] = vy;
+            m_cursorX[0] = vx;
+        }
+    }
+    double indexX = 0, vy = 0;
+    if (!ColumnInsideExtent(index, pixel) || !InterpolateAtPixelLive(index, pixel, indexX, vy))
+        indexX = 0;
+    for (TSignal* s : doc->GetSignals())
+        if (s != nullptr && s->IsIndex()) PlotState(s).cursorValue = indexX;
+}
+
 void CGraphView::PlaceTrackingCursor(CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     TSignal* index = GetIndexSignal();
     const int x = point.x;
-    // Whether the column lies within the index signal's pixel extent.
-    auto insideIndex = [&](TSignal* s) {
-        if (s == nullptr || s->GetCount() < 1) return false;
-        const int a = XToPixel(s->GetValue(0), kOutputScreen);
-        const int b = XToPixel(s->GetValue(s->GetCount() - 1), kOutputScreen);
-        return std::min(a, b) <= x && x <= std::max(a, b);
-    };
     double indexX = 0;
     NoteReadoutColumn(x);
     for (TSignal* s : doc->GetSignals()) {
@@ -95,13 +121,10 @@ void CGraphView::PlaceTrackingCursor(CPoint point) {
             continue;
         }
         PlotState(s).readout = s->IsIndex() ? vx : vy;
-        if (s->IsIndex() && insideIndex(index)) indexX = vx;
+        if (s->IsIndex() && ColumnInsideExtent(index, x)) indexX = vx;
     }
-    auto setIndexCursorValues = [&] {
-        for (TSignal* s : doc->GetSignals())
-            if (s != nullptr && s->IsIndex()) PlotState(s).cursorValue = indexX;
-    };
-    setIndexCursorValues();
+    for (TSignal* s : doc->GetSignals())
+        if (s != nullptr && s->IsIndex()) PlotState(s).cursorValue = indexX;
     auto draw = [&](DrawContext& dc) {
         if (doc->m_showCrosshair != 0) {
             if (m_feedbackShown != 0) {
@@ -115,24 +138,11 @@ void CGraphView::PlaceTrackingCursor(CPoint point) {
             m_hasActivePlot = 1;
             m_feedbackShown = 1;
             m_cursorX[0] = PixelToX(x, kOutputScreen);
-            for (TSignal* s : doc->GetSignals()) {
-                if (s == nullptr) continue;
-                double vx = 0, vy = 0;
-                if (s->IsIndex()) {
-                    if (insideIndex(s) && InterpolateAtPixelLive(s, x, vx, vy))
-                        PlotState(s).cursorValue = vx;
-                } else if (index != nullptr && s->IsShown() &&
-                           InterpolateAtPixelLive(s, x, vx, vy)) {
-                    PlotState(s).cursorValue = vy;
-                    if (doc->IsActivePlot(s)) {
-                        m_cursorY[0] = vy;
-                        m_cursorX[0] = vx;
-                    }
-                }
-            }
+            // Values that arrive later are read at this column again.
+            m_cursorColumnX = (PixelToX(x, kOutputScreen) + PixelToX(x + 1, kOutputScreen)) / 2;
+            ReadCursorValues(x, true);
             InvertFirstCursor(dc);
         }
-        setIndexCursorValues();
         UpdateLegendValue(dc, kOutputScreen);
         UpdateLegendValues(dc, kOutputScreen);
     };

@@ -183,8 +183,11 @@ TEST(RunCommands, AnAnalyzerWithoutCircuitryAtItsPortsIsReported) {
     part->AddRef();
     ui.Clear();
     c.on.view.OnCommand(40446);
-    ASSERT_EQ(ui.Texts().size(), 1u);
-    EXPECT_EQ(ui.Texts()[0].rfind("You need to attach circuitry", 0), 0u);
+    // The wiring is brought up to date first, as a run's is: the circuit
+    // has no ground.
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[0], "Warning- No ground in circuit.");
+    EXPECT_EQ(ui.Texts()[1].rfind("You need to attach circuitry", 0), 0u);
     EXPECT_EQ(NetworkAnalysis.portCount, 0);
     EXPECT_TRUE(c.host.runs.empty());
 }

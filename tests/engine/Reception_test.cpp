@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -344,6 +345,76 @@ TEST_F(ReceptionTest, UpdateModeOneShowsStateEveryPointAndTextsOncePerSecond) {
     g_now = 101.9;
     Feed(Point(" 4", Rec("2", 1.0)));
     EXPECT_EQ(g_toolbarChanges, 1);
+}
+
+// A Stop pressed while the session reads a text, wherever in it: the
+// session lets the user's events through at every unit (line or record) of
+// the text, and the Stop comes at one of them. The log's table and the
+// result end with the same whole point, each point with all four values.
+TEST_F(ReceptionTest, AStopEndsBetweenPointsWhereverItComes) {
+    // The user's Stop, handled among the events let through at that unit.
+    class StopAtUnit : public MessagePump {
+    public:
+        explicit StopAtUnit(int at) : m_at(at) {}
+        void LetEventsThrough() override {
+            if (++m_calls == m_at && stop) stop();
+        }
+        std::function<void()> stop;
+
+    private:
+        int m_at, m_calls = 0;
+    };
+    const auto values = [](int point, int column) { return point * 10.0 + column; };
+    std::string text = ">BEGINANAL_TRAN\n";
+    for (int p = 0; p < 3; ++p) {
+        std::string records;
+        for (int c = 1; c <= 4; ++c) records += Rec(std::to_string(c), values(p, c));
+        text += Point(" " + std::to_string(p * 1e-3), records);
+    }
+    text += ">ENDANAL\n>ENDSESSION\n";
+    // Two units before the points, six per point, two after.
+    const int units = 2 + 3 * 6 + 2;
+    for (int at = 1; at <= units; ++at) {
+        SCOPED_TRACE("Stop at unit " + std::to_string(at));
+        StopAtUnit pump(at);
+        ScopedMessagePumpInstall installed(pump);
+        // A circuit of its own each time: its run's log holds this run only.
+        session.reset();
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+        Start();
+        pump.stop = [&] { session->Stop(); };
+        Feed(text);
+        ASSERT_EQ(session->m_sessionEnded, 1);
+        CSimulationResult* r = Result(kAnalysisTran);
+        // Stopped before the analysis began: nothing to keep.
+        if (r == nullptr) continue;
+        TSignal* time = r->FindSignal("time");
+        ASSERT_NE(time, nullptr);
+        const int32_t points = time->GetCount();
+        for (int c = 1; c <= 4; ++c) {
+            TSignal* v = r->FindSignal("v(" + std::to_string(c) + ")");
+            if (points == 0 && v == nullptr) continue;
+            ASSERT_NE(v, nullptr) << c;
+            const std::vector<double> got = Values(v);
+            ASSERT_EQ(static_cast<int32_t>(got.size()), points) << v->GetName();
+            for (int32_t p = 0; p < points; ++p) EXPECT_EQ(got[p], values(p, c)) << p;
+        }
+        // The log's table: a heading, then a row per point kept, each with
+        // its four values.
+        const std::string log = session->m_run->GetLog().ToString();
+        std::vector<std::string> rows;
+        for (size_t at = 0; at < log.size();) {
+            const size_t end = std::min(log.find("\r\n", at), log.size());
+            const std::string line = log.substr(at, end - at);
+            if (line.find('\t') != std::string::npos) rows.push_back(line);
+            at = end + 2;
+        }
+        if (points == 0) continue;
+        ASSERT_EQ(static_cast<int32_t>(rows.size()), points + 1) << log;
+        for (const std::string& row : rows)
+            EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 4) << row;
+    }
 }
 
 TEST_F(ReceptionTest, ContinuedAnalysisLeavesTheResultOpenAndTheKind) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 #include "GraphViewTesting.h"
 #include "platform/ScriptedUi.h"
@@ -347,5 +349,99 @@ TEST(GraphViewCursor, AHistogramReadsTheCountOfTheBarUnderThePointer) {
     for (const auto& c : cases) {
         g.view.ToolClick(0, {g.view.XToPixel(c.x, 0), area.CenterPoint().y});
         EXPECT_EQ(g.view.GetReadout(g.Plot("v(a)")), c.count) << c.x;
+    }
+}
+
+namespace {
+
+// The two difference cells the legend ends with, by their names ("D(...)")
+// as the last paint drew them.
+std::map<std::string, std::string> DifferenceCells(CGraphView& view,
+                                                   const RecordingDrawContext& dc) {
+    std::map<std::string, std::string> cells;
+    const std::vector<CGraphView::LegendSlot> slots = view.LegendSlots(0);
+    for (size_t k = slots.size() < 2 ? 0 : slots.size() - 2; k < slots.size(); ++k) {
+        const CPoint name = view.LegendNameBox(slots[k].origin).TopLeft();
+        const CPoint value = view.LegendValueBox(slots[k].origin).TopLeft();
+        std::string label, text;
+        for (const auto& [where, written] : Texts(dc)) {
+            if (where == name && written.rfind("D(", 0) == 0) label = written;
+            if (where == value) text = written;
+        }
+        if (!label.empty()) cells[label] = text;
+    }
+    return cells;
+}
+
+}  // namespace
+
+// A stepped sweep arriving curve by curve: the first curve is whole, the
+// second, the active plot, has come up to some time. The user presses with
+// the crosshair and drags on while it comes; once it has come, each
+// difference cell reads the readout less the value at the tracking cursor,
+// and "Invalid" only where one of the two has no value even now.
+TEST(GraphViewCursor, DifferencesFollowValuesThatArriveAfterThePress) {
+    const auto first = [](double t) { return 2 * t; };
+    const auto second = [](double t) { return 30 - 3 * t; };
+    struct Case {
+        double press, drag;
+        int32_t before, after;  // points of the second curve at the press and at the end
+    };
+    const Case cases[] = {
+        {7.0, 9.0, 4, 11},  // neither side had come at the press
+        {7.0, 2.0, 4, 11},  // the readout had, the cursor's value had not
+        {2.0, 7.0, 4, 11},  // the cursor's value had, the readout had not
+        {7.0, 9.0, 4, 9},   // the readout's point never comes: "Invalid"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "press " << c.press << ", drag " << c.drag
+                                          << ", points " << c.before << " then " << c.after);
+        Ref<CSimulationResult> result = MakeResult(
+            1, Times(11), {"v(n1)"}, [&](const std::string&, double t) { return first(t); });
+        const auto arrive = [&](int32_t from, int32_t to) {
+            for (int32_t row = from; row < to; ++row)
+                result->SetSignalValue("v(n1)[2]", second(row), row, 0);
+        };
+        arrive(0, c.before);
+        GraphFixture f(result.Get(), {"v(n1)"});
+        TSignal* curve = f.doc.AddSignal(result->FindSignal("v(n1)[2]"), true, false, false);
+        ASSERT_NE(curve, nullptr);
+        curve->SetShown(1);
+        f.doc.m_numberFormat = 0;
+        f.doc.SetActivePlot(curve);
+        f.view.OnInitialUpdate();
+        f.window.Paint();
+        const CRect area = f.view.GetPlotAreaRect(0);
+        const auto at = [&](double x) -> CPoint {
+            return {f.view.XToPixel(x, 0), area.CenterPoint().y};
+        };
+        f.view.ToolClick(0, at(c.press));
+        f.view.OnMouseMove(kMouseLeftButton, at(c.drag));
+        arrive(c.before, c.after);
+        RecordingDrawContext& dc = f.window.Paint();
+
+        TSignal* index = f.doc.GetIndexSignal();
+        ASSERT_NE(index, nullptr);
+        const double readoutX = f.view.GetReadout(index);
+        const double cursorX = f.view.m_cursorX[0];
+        EXPECT_NEAR(readoutX, c.drag, 0.1);
+        EXPECT_NEAR(cursorX, c.press, 0.1);
+        const std::map<std::string, std::string> cells = DifferenceCells(f.view, dc);
+        ASSERT_EQ(cells.size(), 2u) << ::testing::PrintToString(cells);
+        const auto number = [](const std::string& text) {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            EXPECT_TRUE(end != text.c_str() && *end == '\0') << text;
+            return value;
+        };
+        EXPECT_NEAR(number(cells.at("D(time)")), readoutX - cursorX, 1e-3);
+        // Whether each side has a value now, from the points that came.
+        const bool readoutHas = readoutX <= c.after - 1;
+        const bool cursorHas = cursorX <= c.after - 1;
+        if (readoutHas && cursorHas)
+            EXPECT_NEAR(number(cells.at("D(v(n1)[2])")), second(readoutX) - second(cursorX),
+                        1e-3 * (1 + std::fabs(second(readoutX) - second(cursorX))));
+        else
+            EXPECT_EQ(cells.at("D(v(n1)[2])"), "Invalid");
     }
 }

@@ -1059,19 +1059,28 @@ TEST_F(SeriesRoad, PressesWhileASteppedAcSweepArrivesLeaveEveryRunsCurveItsOwn) 
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
+// The network analysis's form: S parameters from 1 kHz to 1 MHz, in
+// decibels, in a graph.
+const AnalysisForm kNetworkSParameters = {2177,
+                                          2376,
+                                          {{"2752", "1k"},
+                                           {"2751", "1Meg"},
+                                           {"2749", "10"},
+                                           {"2747", "Dec"},
+                                           {"2988", "50"},
+                                           {"2753", "1"},
+                                           {"2976", "1"},
+                                           {"2758", "1"},
+                                           {"2979", "1"}}};
+
 // A network analyzer drawn onto the common-emitter amplifier, as a user
-// draws one: port 1 from the transistor's base to ground, port 2 from its
-// collector to ground; a network analysis of the S parameters in decibels.
-// The graph opens with every shown curve inside its scales. Before, its Y
-// scale was fitted to S11 alone and left the other curves off the graph.
-TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
-    CktViewWidget* widget = StartWith("common-emitter.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
+// draws one with the tools: port 1 from the transistor's base to ground,
+// port 2 from its collector to ground. The wire tool is still in hand.
+CPart* WireNetworkAnalyzer(CMainFrame& frame, Schematic& sheet) {
+    UserHands hands(frame, sheet);
     CPart* r1 = sheet.PartNamed("R1");
     CPart* r2 = sheet.PartNamed("R2");
-    ASSERT_TRUE(r1 && r2);
+    if (r1 == nullptr || r2 == nullptr) return nullptr;
     // The collector's end of R1 and the base's end of R2: their right ends.
     const auto rightEnd = [](CPart& r) {
         const CPoint a = PinAt(r, 0), b = PinAt(r, 1);
@@ -1081,34 +1090,67 @@ TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
     const QString analog = QStringLiteral("Analog");
     CPart* na = hands.Place({analog, "Meters and Markers", "Network Analyzer"},
                             {collector.x + 576, base.y + 576});
-    ASSERT_NE(na, nullptr);
+    if (na == nullptr) return nullptr;
     const CPoint n2 = PinAt(*na, 3);
     CPart* ground = hands.Place({analog, "Meters and Markers", "GROUND"},
                                 {(PinAt(*na, 0).x + n2.x) / 2, n2.y + 384});
-    ASSERT_NE(ground, nullptr);
+    if (ground == nullptr) return nullptr;
     hands.Wire(base, PinAt(*na, 0));
     hands.Wire(collector, PinAt(*na, 2), false);
     hands.Wire(PinAt(*na, 1), PinAt(*ground, 0));
     hands.Wire(PinAt(*na, 3), PinAt(*ground, 0));
-    hands.Arrow();
+    return na;
+}
+
+// The network analysis's graph among the windows, or null.
+GraphWidget* NetworkGraph(const std::vector<GraphWidget*>& graphs) {
+    GraphWidget* graph = nullptr;
+    for (GraphWidget* g : graphs)
+        if (g->View().GetGraphDoc()->m_analysisKind == kAnalysisNetwork) graph = g;
+    return graph;
+}
+
+// The graph is titled as every result's graph: after the circuit and its
+// result, the title line drawn over the graph, and its window listed in the
+// Window menu by that title.
+void ExpectTitledAfterTheCircuit(CMainFrame& frame, GraphWidget& graph) {
+    CGraphView& view = graph.View();
+    const std::string title = view.GetGraphDoc()->GetTitle();
+    EXPECT_TRUE(title.starts_with("common-emitter-")) << title;
+    EXPECT_TRUE(title.ends_with("-Graph")) << title;
+    EXPECT_EQ(view.GetGraphTitle(), title);
+    QMdiSubWindow* window = WindowOf(frame, &graph);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), title);
+    const QSize size = graph.viewport()->size();
+    RecordingDrawContext dc(CSize(size.width(), size.height()));
+    view.OnDraw(dc);
+    bool drawn = false;
+    for (const DrawRecord& r : dc.Records())
+        drawn = drawn || (r.op == DrawOp::TextOut && r.text == title);
+    EXPECT_TRUE(drawn) << "no title line " << title;
+    const std::vector<std::string> entries = WindowMenuEntries(frame);
+    EXPECT_EQ(std::ranges::count_if(entries,
+                                    [&](const std::string& e) { return e.ends_with(" " + title); }),
+              1)
+        << ::testing::PrintToString(entries);
+}
+
+// A network analyzer drawn onto the common-emitter amplifier, as a user
+// draws one; a network analysis of the S parameters in decibels.
+// The graph opens with every shown curve inside its scales. Before, its Y
+// scale was fitted to S11 alone and left the other curves off the graph.
+TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    ASSERT_NE(WireNetworkAnalyzer(*frame, sheet), nullptr);
+    UserHands(*frame, sheet).Arrow();
     ScreenshotWindow(*frame, "network-common-emitter");
-    SetUp(sheet, kExampleAnalysesOff,
-          {{2177,
-            2376,
-            {{"2752", "1k"},
-             {"2751", "1Meg"},
-             {"2749", "10"},
-             {"2747", "Dec"},
-             {"2988", "50"},
-             {"2753", "1"},
-             {"2976", "1"},
-             {"2758", "1"},
-             {"2979", "1"}}}});
+    SetUp(sheet, kExampleAnalysesOff, {kNetworkSParameters});
     const Opened opened = RunToEnd(sheet);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    GraphWidget* graph = nullptr;
-    for (GraphWidget* g : opened.graphs)
-        if (g->View().GetGraphDoc()->m_analysisKind == kAnalysisNetwork) graph = g;
+    GraphWidget* graph = NetworkGraph(opened.graphs);
     ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
     frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph->parentWidget()));
     PumpUntil([] { return false; }, 300);
@@ -1140,6 +1182,60 @@ TEST_F(SeriesRoad, TheNetworkGraphOpensWithEveryCurveInView) {
     ASSERT_NE(frequency, nullptr);
     EXPECT_LE(view.m_xLeft, frequency->GetMin() * (1 + 1e-9));
     EXPECT_GE(view.m_xRight, frequency->GetMax() * (1 - 1e-9));
+}
+
+// The amplifier without its AC source (V2 deleted), the network analysis
+// set up beside the operating point, then the analyzer drawn with the tools
+// and, right after the last wire, Simulation > Run Network Analysis; then
+// Run. Both runs measure the two-port, the analyzer's own sources driving
+// it, and open the S parameters' graph titled after the circuit. Before,
+// the menu's command found the analyzer's pins unwired, Run refused for
+// want of an AC source, and the graph opened untitled as "Graph<n>".
+TEST_F(SeriesRoad, ANetworkAnalysisNeedsNoAcSourceAndIsTitled) {
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    SetUp(sheet, {{kOpBox, true}, {kTransientBox, false}, {kAcBox, false}}, {kNetworkSParameters});
+    CPart* v2 = sheet.PartNamed("V2");
+    ASSERT_NE(v2, nullptr);
+    const int parts = sheet.Doc().GetParts().GetLiveCount();
+    const CRect body = v2->GetSymbolRect();
+    sheet.Click(body.CenterPoint());
+    sheet.Widget()->setFocus();
+    PressKey(*frame, sheet.Widget(), Qt::Key_Delete);
+    ASSERT_EQ(sheet.Doc().GetParts().GetLiveCount(), parts - 1) << "V2 not deleted";
+    ASSERT_NE(WireNetworkAnalyzer(*frame, sheet), nullptr);
+
+    QAction* menu = MenuBarItem(*frame, ID_SIMULATION_RUN_NETWORK_ANALYSIS);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isEnabled());
+    const NewWindows<GraphWidget> fresh(*frame);
+    menu->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return EngineDone() && NetworkGraph(fresh.Found()) != nullptr; }))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    GraphWidget* graph = NetworkGraph(fresh.Found());
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "network-from-its-menu");
+    ExpectTitledAfterTheCircuit(*frame, *graph);
+    EXPECT_EQ(ShownCurves(*graph->View().GetGraphDoc()).size(), 4u);
+
+    // Run from the graph's window, once no run goes any more: the schematic
+    // may still run its operating point for its display after the menu's.
+    frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, graph));
+    for (int quiet = 0; quiet < 3;) {
+        EXPECT_TRUE(PumpUntil(EngineDone));
+        PumpFor(200);
+        quiet = EngineDone() ? quiet + 1 : 0;
+    }
+    const Opened opened = RunToEnd(sheet);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    graph = NetworkGraph(opened.graphs);
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "network-from-run");
+    ExpectTitledAfterTheCircuit(*frame, *graph);
+    EXPECT_EQ(ShownCurves(*graph->View().GetGraphDoc()).size(), 4u);
 }
 
 // Five Monte Carlo runs of the amplifier's AC sweep: five curves, and

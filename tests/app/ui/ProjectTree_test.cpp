@@ -135,18 +135,7 @@ protected:
     }
     // The Window menu's list of windows, as the menu shows it when it
     // opens.
-    std::vector<std::string> WindowMenuEntries() {
-        std::vector<std::string> entries;
-        for (QAction* top : frame->menuBar()->actions()) {
-            QMenu* menu = top->menu();
-            if (menu == nullptr) continue;
-            emit menu->aboutToShow();
-            for (QAction* action : menu->actions())
-                if (action->data().toInt() >= kFirstMdiChildCommand && action->isVisible())
-                    entries.push_back(action->text().toStdString());
-        }
-        return entries;
-    }
+    std::vector<std::string> WindowMenuEntries() { return road::WindowMenuEntries(*frame); }
     // How many of the Window menu's entries name the window.
     int WindowMenuCount(const std::string& title) {
         return static_cast<int>(std::ranges::count_if(

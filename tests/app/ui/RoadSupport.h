@@ -116,6 +116,20 @@ inline QAction* MenuBarItem(CMainFrame& frame, int id) {
     return nullptr;
 }
 
+// The Window menu's list of windows, as the menu shows it when it opens.
+inline std::vector<std::string> WindowMenuEntries(CMainFrame& frame) {
+    std::vector<std::string> entries;
+    for (QAction* top : frame.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr) continue;
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() >= kFirstMdiChildCommand && action->isVisible())
+                entries.push_back(action->text().toStdString());
+    }
+    return entries;
+}
+
 template <class W>
 std::vector<W*> Windows(CMainFrame& frame) {
     std::vector<W*> found;
@@ -574,16 +588,17 @@ public:
         QApplication::processEvents();
         DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
         CCktDoc& doc = m_sheet.Doc();
-        const int before = doc.GetParts().GetSize();
+        // A deleted part's slot may take the new one.
+        const std::vector<CElementInList*> before(doc.GetParts().begin(), doc.GetParts().end());
         m_sheet.Move({at.x - 40, at.y - 40});
         m_sheet.Move(at);
         m_sheet.Click(at);
         QApplication::processEvents();
-        if (doc.GetParts().GetSize() != before + 1) {
-            ADD_FAILURE() << path.back().toStdString() << " not placed";
-            return nullptr;
-        }
-        return static_cast<CPart*>(doc.GetParts().GetAt(before));
+        for (CElementInList* e : doc.GetParts())
+            if (e != nullptr && std::find(before.begin(), before.end(), e) == before.end())
+                return static_cast<CPart*>(e);
+        ADD_FAILURE() << path.back().toStdString() << " not placed";
+        return nullptr;
     }
 
     // A wire with the wire tool: press on a pin, a click at the corner, a
