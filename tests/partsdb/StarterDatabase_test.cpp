@@ -25,6 +25,7 @@
 #include "behaviors/SwitchBehaviors.h"
 #include "behaviors/TransformerBehaviors.h"
 #include "digital/digital_support.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "model/Value.h"
@@ -668,25 +669,36 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
         m_column = 0;
         CDigitalModel* model = Device(circuit, device, "U1");
         ASSERT_NE(model, nullptr);
-        // The clock, the high, the low, the pull resistors and the ports
-        // only drive or only watch; a memory's outputs show contents that
-        // nothing has written yet.
+        // The clock, the high, the low, the pull resistors, the ports, the
+        // switches and the display only drive or only watch; a memory's
+        // outputs show contents that nothing has written yet.
         const int type = model->GetTypeId();
-        static const std::set<int> kNotDriven = {7, 8, 15, 16, 42, 105, 121, 122, 124, 163};
+        static const std::set<int> kNotDriven = {4,   5,   7,   8,   15,  16,  42,  50,  54, 105,
+                                                 115, 121, 122, 124, 126, 127, 128, 163, 164};
         if (kNotDriven.count(type) != 0) continue;
+        // Set and reset driven low together and released together leave
+        // the flip-flops unknown, as the published devices do; the 74191
+        // starts from an unknown previous clock.
+        static const std::set<int> kUnknownByThisStimulus = {25, 44, 48, 49, 153, 167};
+        if (kUnknownByThisStimulus.count(type) != 0) continue;
         std::vector<TestSource*> inputs;
         std::vector<CWire*> outputs;
         for (int k = 0; k < model->GetPinCount(); ++k) {
             TModelPin* pin = model->GetModelPin(k);
             const std::string name = pin->GetName();
+            // An output that can float (a disabled three-state one, an open
+            // collector at 1) or a transceiver's side has no level of its
+            // own to settle at.
+            if (pin->GetKind() == kDirectionBidirectional) continue;
             if (pin->IsOutput()) {
-                outputs.push_back(circuit.Join("w_" + name, {{model, name}}));
+                if (pin->isTriState == 0 && pin->isOpenCollector == 0)
+                    outputs.push_back(circuit.Join("w_" + name, {{model, name}}));
             } else {
                 inputs.push_back(Source(circuit, "S_" + name, model, {name.c_str()}));
             }
         }
         ASSERT_FALSE(inputs.empty());
-        ASSERT_FALSE(outputs.empty());
+        if (outputs.empty()) continue;
         circuit.doc.initialConditionMode = 0;
         circuit.doc.alertViolations = 0;
         circuit.doc.ResetDigitalSim(0);
@@ -695,7 +707,8 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
             for (TestSource* in : inputs) in->Set(circuit.doc, level);
             circuit.doc.StepDigitalSim();
             for (CWire* out : outputs) {
-                EXPECT_TRUE(out->level == 0 || out->level == 1) << out->name << " " << level;
+                EXPECT_TRUE(out->level == 0 || out->level == 1)
+                    << device << " " << out->name << " " << level;
             }
         }
     }
