@@ -216,19 +216,20 @@ std::vector<SourceLine> ExpandBox(const SourceLine& line, const std::vector<std:
             if (bubble) name.erase(0, 1);
             if (name.empty()) Fail(line, "a box pin without a name");
             const int32_t y = 32 * static_cast<int32_t>(k + 1);
-            const int32_t label = 8 * static_cast<int32_t>(name.size());
+            const int32_t label = 12 * static_cast<int32_t>(name.size());
             if (s == 0) {
                 add("line 0 " + n(y) + " " + n(bubble ? 24 : 32) + " " + n(y));
                 if (bubble) add("ellipse 24 " + n(y - 4) + " 32 " + n(y + 4));
                 add("pin " + name + " 0 " + n(y));
-                add("text 36 " + n(y - 8) + " " + n(36 + label) + " " + n(y + 8) + " " + name);
+                add("text 38 " + n(y - 8) + " " + n(38 + label) + " " + n(y + 8) + " " + name);
             } else {
                 add("line " + n(bubble ? right + 8 : right) + " " + n(y) + " " + n(right + 32) +
                     " " + n(y));
                 if (bubble)
-                    add("ellipse " + n(right) + " " + n(y - 4) + " " + n(right + 8) + " " + n(y + 4));
+                    add("ellipse " + n(right) + " " + n(y - 4) + " " + n(right + 8) + " " +
+                        n(y + 4));
                 add("pin " + name + " " + n(right + 32) + " " + n(y));
-                add("text " + n(right - 4 - label) + " " + n(y - 8) + " " + n(right - 4) + " " +
+                add("text " + n(right - 6 - label) + " " + n(y - 8) + " " + n(right - 6) + " " +
                     n(y + 8) + " " + name);
             }
         }
@@ -314,8 +315,8 @@ std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource&
             }
         } else if (kind == "arc") {
             need(9, "arc LEFT TOP RIGHT BOTTOM STARTX STARTY ENDX ENDY");
-            put(std::make_unique<TArc>(number(1), number(2), number(3), number(4),
-                                                     number(5), number(6), number(7), number(8)));
+            put(std::make_unique<TArc>(number(1), number(2), number(3), number(4), number(5),
+                                       number(6), number(7), number(8)));
         } else if (kind == "poly") {
             if (w.size() < 7 || w.size() % 2 == 0) Fail(line, "a poly is three or more X Y pairs");
             std::vector<std::unique_ptr<TPoint>> points;
@@ -579,7 +580,8 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
         for (const auto& pin : d.pins) listed += " " + ToUpper(pin.first);
         // A type the table does not name (the 74393's) takes the pins its
         // model looks up, as given.
-        if (type == nullptr && d.pins.empty()) Fail(line, "a type the table does not name needs its pins");
+        if (type == nullptr && d.pins.empty())
+            Fail(line, "a type the table does not name needs its pins");
         // A device narrower than the type's widest form (an 8-bit latch of
         // the 10-bit type) leaves the pins it lacks out; the rest keep the
         // type's order.
@@ -589,8 +591,7 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
                 wanted += " " + ToUpper(pin);
                 if (next < d.pins.size() && EqualsNoCase(d.pins[next].first, pin)) ++next;
             }
-            if (next != d.pins.size())
-                Fail(line, "the type's pins are, in order (some may be left out):" + wanted);
+            if (next != d.pins.size()) Fail(line, "the type's pins are, in order:" + wanted);
         }
         for (const auto* flagged : {&d.inverted, &d.openCollector, &d.triState}) {
             for (const std::string& pin : *flagged) {
