@@ -129,6 +129,9 @@ public:
     // behaviour pin knows neither (-1, unknown).
     virtual int32_t ReadValueWord() const { return -1; }
     virtual int32_t ReadDelayWord() const { return -1; }
+    // The level a symbol's conditional graphics test (a display's lit
+    // segment).
+    virtual int32_t ReadShownLevel() const { return ReadValueWord(); }
     // Output kinds the pin type of a digital pin depends on.
     virtual bool IsTriState() const { return false; }
     virtual bool IsOpenCollector() const { return false; }

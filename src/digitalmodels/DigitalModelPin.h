@@ -56,6 +56,10 @@ public:
     // What the placed part's display queries read: the level last put on
     // the queue and the time of that change.
     int32_t ReadValueWord() const override { return scheduledLevel; }
+    // An input queues nothing: it shows the level it receives.
+    int32_t ReadShownLevel() const override {
+        return GetKind() == kDirectionInput ? inputLevel : scheduledLevel;
+    }
     int32_t ReadDelayWord() const override;
     bool IsTriState() const override { return isTriState != 0; }
     bool IsOpenCollector() const override { return isOpenCollector != 0; }

@@ -715,7 +715,7 @@ CModelPin* CPart::GetModelPinFor(int index) const {
 std::optional<int32_t> CPart::FindModelPinLevel(std::string_view name) const {
     const CBehPin* pin = FindModelPin(std::string(name));
     if (pin == nullptr) return std::nullopt;
-    return pin->ReadValueWord();
+    return pin->ReadShownLevel();
 }
 
 bool CPart::FindPartPinModelIndex(std::string_view name, int& modelIndex) const {
@@ -747,7 +747,7 @@ std::string CPart::GetModelPinName(int index) const {
 
 int32_t CPart::GetModelPinLevel(int index) const {
     const CBehPin* pin = ModelPinAt(m_pBehavior, index);
-    return pin != nullptr ? pin->ReadValueWord() : -1;
+    return pin != nullptr ? pin->ReadShownLevel() : -1;
 }
 
 int CPart::FindPartPinSchematicIndex(std::string_view name) const {

@@ -25,6 +25,8 @@
 #include "behaviors/SwitchBehaviors.h"
 #include "behaviors/TransformerBehaviors.h"
 #include "digital/digital_support.h"
+#include "digitalmodels/DigitalModelPin.h"
+#include "digitalmodels/ModelFactory.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "model/Value.h"
@@ -606,6 +608,109 @@ TEST_F(StarterKnownAnswers, QuadNandTruthTableThroughItsAnalogSide) {
     }
 }
 
+// ---- the device library ------------------------------------------------------------------
+
+// The model types of the factory that stand for no device of their own, so
+// no part of the library carries them.
+const std::map<int, const char*>& TypesWithoutADevice() {
+    static const std::map<int, const char*> types = {
+        {7, "the clock: a source of the circuit's run"},
+        {8, "the constant low: a supply connection"},
+        {14, "a subcircuit: the model of a circuit the user made"},
+        {15, "the input port: the circuit's own terminal"},
+        {16, "the output port: the circuit's own terminal"},
+        {97, "the signal probe: an output port that only watches"},
+        {105, "the bidirectional port: the circuit's own terminal"},
+        {163, "the constant high: a supply connection"},
+        {165, "the general port: the circuit's own terminal"},
+    };
+    return types;
+}
+
+// The names of the symbol's pins drawn with a bubble: an ellipse where the
+// pin's lead meets the body, centred on the lead.
+std::set<std::string> BubbledPins(const CSymbolTemplate& symbol) {
+    std::vector<std::pair<CPoint, CPoint>> leads;
+    std::vector<CRect> ellipses;
+    for (const auto& g : symbol.GetGraphics()) {
+        if (g->IsLine()) leads.emplace_back(g->GetPoint1(), g->GetPoint2());
+        if (g->IsEllipse()) {
+            CRect r;
+            g->GetBoundingRect(r);
+            ellipses.push_back(r);
+        }
+    }
+    std::set<std::string> bubbled;
+    for (const auto& g : symbol.GetGraphics()) {
+        const auto* pin = dynamic_cast<const CPin*>(g.get());
+        if (pin == nullptr) continue;
+        const CPoint at = pin->GetTopLeft();
+        for (const auto& [a, b] : leads) {
+            if (a != at && b != at) continue;
+            const CPoint end = a == at ? b : a;
+            const int dx = (end.x > at.x) - (end.x < at.x), dy = (end.y > at.y) - (end.y < at.y);
+            for (const CRect& e : ellipses) {
+                const CPoint centre((e.left + e.right) / 2, (e.top + e.bottom) / 2);
+                const bool onLead = dx != 0 ? centre.y == at.y : centre.x == at.x;
+                const CPoint nearEdge(dx > 0   ? e.left
+                                      : dx < 0 ? e.right
+                                               : centre.x,
+                                      dy > 0   ? e.top
+                                      : dy < 0 ? e.bottom
+                                               : centre.y);
+                if (onLead && nearEdge == end) bubbled.insert(pin->GetName());
+            }
+        }
+    }
+    return bubbled;
+}
+
+// Every device model the simulator runs has a part in the starter
+// database, under a category of its kind; a part's inverted pins are the
+// pins its symbol draws with a bubble.
+TEST_F(StarterDatabaseTest, EveryDeviceModelHasAPartWhoseBubblesAreItsInvertedPins) {
+    OpenStarterCopy();
+    static const std::set<std::string> kKinds = {"Gates",
+                                                 "Flip-Flops and Latches",
+                                                 "Counters",
+                                                 "Shift Registers",
+                                                 "Decoders and Drivers",
+                                                 "Multiplexers",
+                                                 "Arithmetic",
+                                                 "Memories",
+                                                 "Displays and Keypads",
+                                                 "Programmable",
+                                                 "Buffers",
+                                                 "Pull Resistors",
+                                                 "Sources and Ports"};
+    std::set<int> stocked;
+    for (const std::string& device : Texts("SELECT [Device Name] FROM Parts ORDER BY id")) {
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        ASSERT_NE(t.t, nullptr) << device;
+        auto* model = dynamic_cast<CDigitalModel*>(t.t->GetBehavior());
+        if (model == nullptr) continue;
+        SCOPED_TRACE(device);
+        stocked.insert(model->GetTypeId());
+        EXPECT_EQ(kKinds.count(t.t->m_category), 1u) << t.t->m_category;
+        ASSERT_NE(t.t->GetSymbol(), nullptr);
+        std::set<std::string> shown, inverted;
+        for (const auto& g : t.t->GetSymbol()->GetGraphics())
+            if (const auto* pin = dynamic_cast<const CPin*>(g.get())) shown.insert(pin->GetName());
+        for (int k = 0; k < model->GetModelPinCount(); ++k) {
+            const TModelPin* pin = model->GetModelPin(k);
+            if (pin->isInverted != 0 && shown.count(pin->GetName()) != 0)
+                inverted.insert(pin->GetName());
+        }
+        EXPECT_EQ(BubbledPins(*t.t->GetSymbol()), inverted);
+    }
+    for (int code = -1; code <= 200; ++code) {
+        if (std::string(DigitalModelClassOfCode(code)) == "CDigitalModel") continue;
+        EXPECT_TRUE(stocked.count(code) != 0 || TypesWithoutADevice().count(code) != 0)
+            << "type " << code << " has no part";
+    }
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
 // ---- digital parts run by the digital kernel ---------------------------------------------
 
 // A digital circuit whose devices come from the starter database; the
@@ -668,25 +773,36 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
         m_column = 0;
         CDigitalModel* model = Device(circuit, device, "U1");
         ASSERT_NE(model, nullptr);
-        // The clock, the high, the low, the pull resistors and the ports
-        // only drive or only watch; a memory's outputs show contents that
-        // nothing has written yet.
+        // The clock, the high, the low, the pull resistors, the ports, the
+        // switches and the display only drive or only watch; a memory's
+        // outputs show contents that nothing has written yet.
         const int type = model->GetTypeId();
-        static const std::set<int> kNotDriven = {7, 8, 15, 16, 42, 105, 121, 122, 124, 163};
+        static const std::set<int> kNotDriven = {4,   5,   7,   8,   15,  16,  42,  50,  54, 105,
+                                                 115, 121, 122, 124, 126, 127, 128, 163, 164};
         if (kNotDriven.count(type) != 0) continue;
+        // Set and reset driven low together and released together leave
+        // the flip-flops unknown, as the published devices do; the 74191
+        // starts from an unknown previous clock.
+        static const std::set<int> kUnknownByThisStimulus = {25, 44, 48, 49, 153, 167};
+        if (kUnknownByThisStimulus.count(type) != 0) continue;
         std::vector<TestSource*> inputs;
         std::vector<CWire*> outputs;
         for (int k = 0; k < model->GetPinCount(); ++k) {
             TModelPin* pin = model->GetModelPin(k);
             const std::string name = pin->GetName();
+            // An output that can float (a disabled three-state one, an open
+            // collector at 1) or a transceiver's side has no level of its
+            // own to settle at.
+            if (pin->GetKind() == kDirectionBidirectional) continue;
             if (pin->IsOutput()) {
-                outputs.push_back(circuit.Join("w_" + name, {{model, name}}));
+                if (pin->isTriState == 0 && pin->isOpenCollector == 0)
+                    outputs.push_back(circuit.Join("w_" + name, {{model, name}}));
             } else {
                 inputs.push_back(Source(circuit, "S_" + name, model, {name.c_str()}));
             }
         }
         ASSERT_FALSE(inputs.empty());
-        ASSERT_FALSE(outputs.empty());
+        if (outputs.empty()) continue;
         circuit.doc.initialConditionMode = 0;
         circuit.doc.alertViolations = 0;
         circuit.doc.ResetDigitalSim(0);
@@ -695,7 +811,8 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
             for (TestSource* in : inputs) in->Set(circuit.doc, level);
             circuit.doc.StepDigitalSim();
             for (CWire* out : outputs) {
-                EXPECT_TRUE(out->level == 0 || out->level == 1) << out->name << " " << level;
+                EXPECT_TRUE(out->level == 0 || out->level == 1)
+                    << device << " " << out->name << " " << level;
             }
         }
     }

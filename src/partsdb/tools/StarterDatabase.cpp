@@ -178,11 +178,78 @@ struct SymbolSource {
     std::vector<std::string> pins;
 };
 
+// A box symbol drawn from its pins: "box WIDTH LEFT... | RIGHT..." gives
+// a rectangle WIDTH wide, the left pins down its left side and the right
+// pins down its right side a grid step apart, each with its lead and its
+// name inside the box; "~NAME" draws the pin's lead with a bubble (a pin
+// of negative logic) and "-" leaves a step empty. The reference name
+// stands above the box.
+std::vector<SourceLine> ExpandBox(const SourceLine& line, const std::vector<std::string>& w) {
+    if (w.size() < 3) Fail(line, "a box is \"box WIDTH LEFT... | RIGHT...\"");
+    const int32_t width = ToInt(line, w[1]);
+    if (width <= 0 || width % 32 != 0) Fail(line, "a box's width is a whole number of grid steps");
+    std::vector<std::string> sides[2];
+    int side = 0;
+    for (size_t i = 2; i < w.size(); ++i) {
+        if (w[i] == "|") {
+            if (side == 1) Fail(line, "a box has two sides");
+            side = 1;
+        } else {
+            sides[side].push_back(w[i]);
+        }
+    }
+    std::vector<SourceLine> body;
+    auto add = [&](const std::string& text) {
+        SourceLine drawn = line;
+        drawn.text = text;
+        body.push_back(drawn);
+    };
+    auto n = [](int32_t v) { return std::to_string(v); };
+    const int32_t right = 32 + width;
+    const size_t rows = std::max(sides[0].size(), sides[1].size());
+    add("rect 32 0 " + n(right) + " " + n(32 * static_cast<int32_t>(rows + 1)));
+    for (int s = 0; s < 2; ++s) {
+        for (size_t k = 0; k < sides[s].size(); ++k) {
+            std::string name = sides[s][k];
+            if (name == "-") continue;
+            const bool bubble = name[0] == '~';
+            if (bubble) name.erase(0, 1);
+            if (name.empty()) Fail(line, "a box pin without a name");
+            const int32_t y = 32 * static_cast<int32_t>(k + 1);
+            const int32_t label = 12 * static_cast<int32_t>(name.size());
+            if (s == 0) {
+                add("line 0 " + n(y) + " " + n(bubble ? 24 : 32) + " " + n(y));
+                if (bubble) add("ellipse 24 " + n(y - 4) + " 32 " + n(y + 4));
+                add("pin " + name + " 0 " + n(y));
+                add("text 38 " + n(y - 8) + " " + n(38 + label) + " " + n(y + 8) + " " + name);
+            } else {
+                add("line " + n(bubble ? right + 8 : right) + " " + n(y) + " " + n(right + 32) +
+                    " " + n(y));
+                if (bubble)
+                    add("ellipse " + n(right) + " " + n(y - 4) + " " + n(right + 8) + " " +
+                        n(y + 4));
+                add("pin " + name + " " + n(right + 32) + " " + n(y));
+                add("text " + n(right - 6 - label) + " " + n(y - 8) + " " + n(right - 6) + " " +
+                    n(y + 8) + " " + name);
+            }
+        }
+    }
+    add("text 32 -32 " + n(right) + " -16 [refname]");
+    return body;
+}
+
 std::map<std::string, SymbolSource> ReadSymbols(const fs::path& path) {
     std::map<std::string, SymbolSource> symbols;
     SymbolSource* current = nullptr;
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
+        if (current != nullptr && w[0] == "box") {
+            for (const SourceLine& drawn : ExpandBox(line, w)) {
+                if (drawn.text.rfind("pin ", 0) == 0) current->pins.push_back(Words(drawn.text)[1]);
+                current->body.push_back(drawn);
+            }
+            continue;
+        }
         if (w[0] == "symbol") {
             if (current != nullptr) Fail(line, "symbol inside a symbol (\"end\" missing)");
             if (w.size() < 2) Fail(line, "a symbol line is \"symbol NAME\"");
@@ -206,11 +273,31 @@ std::map<std::string, SymbolSource> ReadSymbols(const fs::path& path) {
     return symbols;
 }
 
+// A lit segment's colour.
+constexpr COLORREF kLitColor = RGB(255, 0, 0);
+
 std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource& source) {
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName(name);
     for (const SourceLine& line : source.body) {
-        const std::vector<std::string> w = Words(line.text);
+        std::vector<std::string> w = Words(line.text);
+        // "lit=PIN" at the end of a shape: drawn only while the pin is high
+        // (a display's segment).
+        std::string litBy;
+        if (w.size() > 1 && w[0] != "text" && w.back().rfind("lit=", 0) == 0) {
+            litBy = w.back().substr(4);
+            if (litBy.empty()) Fail(line, "\"lit=\" names a pin");
+            w.pop_back();
+        }
+        auto put = [&](std::unique_ptr<TGraphicObject> graphic) {
+            if (!litBy.empty()) {
+                graphic->SetPinName(litBy);
+                graphic->SetCondition(kConditionHigh);
+                graphic->SetVisibility(true, false);
+                graphic->SetConditionColors(kLitColor, kLitColor, kLitColor, kLitColor);
+            }
+            symbol->AddObject(-1, std::move(graphic), false);
+        };
         auto number = [&](size_t i) { return ToInt(line, w.at(i)); };
         auto need = [&](size_t count, const char* form) {
             if (w.size() != count) Fail(line, std::string("expected \"") + form + "\"");
@@ -218,37 +305,30 @@ std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource&
         const std::string& kind = w[0];
         if (kind == "line") {
             need(5, "line X1 Y1 X2 Y2");
-            symbol->AddObject(-1, TLine::TLineAt(number(1), number(2), number(3), number(4)),
-                              false);
+            put(TLine::TLineAt(number(1), number(2), number(3), number(4)));
         } else if (kind == "rect" || kind == "ellipse") {
             need(5, "rect|ellipse X1 Y1 X2 Y2");
             if (kind == "rect") {
-                symbol->AddObject(
-                    -1, std::make_unique<TRectangle>(number(1), number(2), number(3), number(4)),
-                    false);
+                put(std::make_unique<TRectangle>(number(1), number(2), number(3), number(4)));
             } else {
-                symbol->AddObject(
-                    -1, std::make_unique<TEllipse>(number(1), number(2), number(3), number(4)),
-                    false);
+                put(std::make_unique<TEllipse>(number(1), number(2), number(3), number(4)));
             }
         } else if (kind == "arc") {
             need(9, "arc LEFT TOP RIGHT BOTTOM STARTX STARTY ENDX ENDY");
-            symbol->AddObject(-1,
-                              std::make_unique<TArc>(number(1), number(2), number(3), number(4),
-                                                     number(5), number(6), number(7), number(8)),
-                              false);
+            put(std::make_unique<TArc>(number(1), number(2), number(3), number(4), number(5),
+                                       number(6), number(7), number(8)));
         } else if (kind == "poly") {
             if (w.size() < 7 || w.size() % 2 == 0) Fail(line, "a poly is three or more X Y pairs");
             std::vector<std::unique_ptr<TPoint>> points;
             for (size_t i = 1; i + 1 < w.size(); i += 2)
                 points.push_back(std::make_unique<TPoint>(number(i), number(i + 1)));
-            symbol->AddObject(-1, std::make_unique<TPolygon>(std::move(points)), false);
+            put(std::make_unique<TPolygon>(std::move(points)));
         } else if (kind == "pin") {
             const int32_t x = number(2), y = number(3);
             if (x % 32 != 0 || y % 32 != 0) Fail(line, "pin off the 32-unit grid");
             auto pin = CPin::CPinAt(x, y);
             pin->SetName(w[1]);
-            symbol->AddObject(-1, std::move(pin), false);
+            put(std::move(pin));
         } else if (kind == "text") {
             if (w.size() < 6) Fail(line, "a text is \"text X1 Y1 X2 Y2 TEXT\"");
             size_t at = 0;
@@ -256,11 +336,8 @@ std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource&
                 at = line.text.find_first_not_of(' ', at);
                 at = line.text.find(' ', at);
             }
-            symbol->AddObject(
-                -1,
-                TTextField::TTextFieldAt(CRect(number(1), number(2), number(3), number(4)),
-                                         Trim(line.text.substr(at))),
-                false);
+            put(TTextField::TTextFieldAt(CRect(number(1), number(2), number(3), number(4)),
+                                         Trim(line.text.substr(at))));
         } else {
             Fail(line, "unknown drawing \"" + kind + "\"");
         }
@@ -448,7 +525,9 @@ struct DigitalSource {
     std::string library;
     std::string delay;                                  // every output's, both edges
     std::set<std::string> inverted;                     // pins of negative logic
-    std::vector<std::pair<std::string, int32_t>> pins;  // name, 0 in / 1 out
+    std::set<std::string> openCollector;                // outputs that only pull low
+    std::set<std::string> triState;                     // outputs that can float
+    std::vector<std::pair<std::string, int32_t>> pins;  // name, 0 in / 1 out / 2 both
     std::string description;                            // a programmable device's
     int32_t format = -1;                                // and its form
 };
@@ -459,7 +538,7 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
         if (w.size() < 2) Fail(line, "expected \"NAME type=N library=L in=A,B out=Y\"");
-        DigitalSource d{line, w[0], -1, {}, {}, {}, {}, {}, -1};
+        DigitalSource d{line, w[0], -1, {}, {}, {}, {}, {}, {}, {}, -1};
         for (const auto& [key, value] : KeyValues(line, w, 1)) {
             if (key == "type") {
                 d.type = ToInt(line, value);
@@ -467,11 +546,16 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
                 d.library = value;
             } else if (key == "delay") {
                 d.delay = value;
-            } else if (key == "inverted") {
-                for (const std::string& pin : SplitOn(value, ',')) d.inverted.insert(ToUpper(pin));
-            } else if (key == "in" || key == "out") {
-                for (const std::string& pin : SplitOn(value, ','))
-                    d.pins.emplace_back(pin, key == "in" ? 0 : 1);
+            } else if (key == "inverted" || key == "opencollector" || key == "tristate") {
+                std::set<std::string>& flagged = key == "inverted"        ? d.inverted
+                                                 : key == "opencollector" ? d.openCollector
+                                                                          : d.triState;
+                for (const std::string& pin : SplitOn(value, ',')) flagged.insert(ToUpper(pin));
+            } else if (key == "in" || key == "out" || key == "inout") {
+                const int32_t kind = key == "in"    ? kDirectionInput
+                                     : key == "out" ? kDirectionOutput
+                                                    : kDirectionBidirectional;
+                for (const std::string& pin : SplitOn(value, ',')) d.pins.emplace_back(pin, kind);
             } else if (key == "description") {
                 // A file beside this one, read whole.
                 std::ifstream in(path.parent_path() / value, std::ios::binary);
@@ -489,16 +573,32 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
         if (d.description.empty() != (d.format < 0))
             Fail(line, "a programmable device takes description=FILE and format=N together");
         const DigitalTypeEntry* type = LookupDigitalType(d.type);
-        if (type == nullptr || std::string(DigitalModelClassOfCode(d.type)) == "CDigitalModel" ||
+        if (std::string(DigitalModelClassOfCode(d.type)) == "CDigitalModel" ||
             !CreateDigitalModelByClass(d.type))
             Fail(line, "no digital model class has this type");
         std::string listed, wanted;
         for (const auto& pin : d.pins) listed += " " + ToUpper(pin.first);
-        for (const std::string& pin : type->pinNames) wanted += " " + ToUpper(pin);
-        if (listed != wanted) Fail(line, "the type's pins are, in order:" + wanted);
-        for (const std::string& pin : d.inverted) {
-            if (listed.find(" " + pin + " ") == std::string::npos && !listed.ends_with(" " + pin))
-                Fail(line, "inverted pin \"" + pin + "\" is not a pin of the type");
+        // A type the table does not name (the 74393's) takes the pins its
+        // model looks up, as given.
+        if (type == nullptr && d.pins.empty())
+            Fail(line, "a type the table does not name needs its pins");
+        // A device narrower than the type's widest form (an 8-bit latch of
+        // the 10-bit type) leaves the pins it lacks out; the rest keep the
+        // type's order.
+        if (type != nullptr) {
+            size_t next = 0;
+            for (const std::string& pin : type->pinNames) {
+                wanted += " " + ToUpper(pin);
+                if (next < d.pins.size() && EqualsNoCase(d.pins[next].first, pin)) ++next;
+            }
+            if (next != d.pins.size()) Fail(line, "the type's pins are, in order:" + wanted);
+        }
+        for (const auto* flagged : {&d.inverted, &d.openCollector, &d.triState}) {
+            for (const std::string& pin : *flagged) {
+                if (listed.find(" " + pin + " ") == std::string::npos &&
+                    !listed.ends_with(" " + pin))
+                    Fail(line, "flagged pin \"" + pin + "\" is not a pin of the type");
+            }
         }
         if (!models.emplace(ToUpper(w[0]), d).second)
             Fail(line, "digital model \"" + w[0] + "\" is defined twice");
@@ -775,7 +875,9 @@ private:
             for (const auto& [pin, kind] : d.pins) {
                 TModelPin* added = made->AddModelPin(pin, kind);
                 added->isInverted = d.inverted.count(ToUpper(pin)) != 0 ? 1 : 0;
-                if (kind == kDirectionOutput && !d.delay.empty())
+                added->isOpenCollector = d.openCollector.count(ToUpper(pin)) != 0 ? 1 : 0;
+                added->isTriState = d.triState.count(ToUpper(pin)) != 0 ? 1 : 0;
+                if (kind != kDirectionInput && !d.delay.empty())
                     added->SetTypicalDelays(d.delay, d.delay);
             }
             return Hold<CBehavior>(made.release());
