@@ -392,23 +392,26 @@ void CWire::DrawState(DrawContext* dc, CCktDoc* doc) {
     for (CVertex* start : StartVertices()) DrawNetFrom(start, visited, dc, doc);
 }
 
-void CWire::InvalidateState(SchematicViewLink& view, CCktDoc* doc) {
+void InvalidateSegmentState(SchematicViewLink& view, CCktDoc* doc, CSegment& segment) {
+    if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
     const int mode = doc != nullptr ? doc->editorState : 4;
     const int purpose = SchematicView().outputPurpose;
     // The pen's own width and a few device pixels more: the line's ends and
     // the rounding of its mapping stay inside.
     const auto margin = static_cast<int32_t>(std::ceil(4 / ViewScale()));
+    CRect area;
+    SetNormalizedRect(segment.GetEnd(0)->x, segment.GetEnd(0)->y, segment.GetEnd(1)->x,
+                      segment.GetEnd(1)->y, area);
+    const int32_t grow = SegmentPen(segment, doc, mode, purpose).width + margin;
+    area.InflateRect(grow, grow);
+    view.InvalidateLogicalRect(area, false);
+}
+
+void CWire::InvalidateState(SchematicViewLink& view, CCktDoc* doc) {
     std::unordered_set<const CVertex*> visited;
     for (CVertex* start : StartVertices()) {
-        WalkNetFrom(start, visited, doc, [&](CSegment& segment) {
-            if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
-            CRect area;
-            SetNormalizedRect(segment.GetEnd(0)->x, segment.GetEnd(0)->y, segment.GetEnd(1)->x,
-                              segment.GetEnd(1)->y, area);
-            const int32_t grow = SegmentPen(segment, doc, mode, purpose).width + margin;
-            area.InflateRect(grow, grow);
-            view.InvalidateLogicalRect(area, false);
-        });
+        WalkNetFrom(start, visited, doc,
+                    [&](CSegment& segment) { InvalidateSegmentState(view, doc, segment); });
     }
 }
 

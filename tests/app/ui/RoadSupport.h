@@ -773,6 +773,17 @@ inline CPoint PinAt(CPart& part, int index) {
     return {0, 0};
 }
 
+// The placed part's pin of that name.
+inline CPoint PinNamed(CPart& part, const std::string& name) {
+    for (CElementInList* e : part.GetExtPins()->Group(0)) {
+        auto* pin = static_cast<CExtPin*>(e);
+        if (pin != nullptr && pin->GetName() == name && pin->GetVertex() != nullptr)
+            return pin->GetVertex()->GetPosition();
+    }
+    ADD_FAILURE() << "no pin " << name << " on " << part.GetInstanceName();
+    return {0, 0};
+}
+
 // The curve's values at every half time constant up to five, read between
 // the run's points.
 inline std::vector<double> ValuesAtTimeConstants(TSignal& time, TSignal& v, double rc) {

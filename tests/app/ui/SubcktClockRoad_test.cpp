@@ -19,17 +19,6 @@ namespace subckt_clock_road {
 
 QStringList Device(const QString& category, const QString& name) { return {category, name}; }
 
-// The placed part's pin of that name.
-CPoint PinNamed(CPart& part, const std::string& name) {
-    for (CElementInList* e : part.GetExtPins()->Group(0)) {
-        auto* pin = static_cast<CExtPin*>(e);
-        if (pin != nullptr && pin->GetName() == name && pin->GetVertex() != nullptr)
-            return pin->GetVertex()->GetPosition();
-    }
-    ADD_FAILURE() << "no pin " << name << " on " << part.GetInstanceName();
-    return {0, 0};
-}
-
 // A trace's changes as (time, value), times in ticks of 0.1 ns.
 using Changes = std::vector<std::pair<int64_t, int64_t>>;
 
