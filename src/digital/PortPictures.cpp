@@ -206,8 +206,7 @@ void TPort::DrawDrivingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind
     const Brush oldBrush = dc->SelectBrush({BrushStyle::Null, 0});
     TPortModel* model = GetPortModel();
     const int n = BitCount();
-    const bool inSubckt = doc != nullptr && doc->IsSubcircuitDocument();
-    if (model != nullptr && inSubckt) {
+    if (model != nullptr && doc != nullptr && doc->IsSubcircuitDocument()) {
         // Inside a subcircuit the port shows what its outer wires carry and
         // drives nothing of its own.
         const std::vector<TModelPin*> pins = model->AllPins();
@@ -263,8 +262,7 @@ void TPort::DrawDrivingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind
         if (details) {
             if (model != nullptr) {
                 FontScope font(*dc, ScaledPartFont(doc, CountFontFactor(n)));
-                // Inside a subcircuit the value is the outer wires'.
-                const bool driving = IsInput() != 0 && !inSubckt;
+                const bool driving = IsInput() != 0;
                 const std::string text =
                     driving ? ValueText(model->setValue)
                             : ValueText(model->currentValue, withDirection ? model->portStrength : -1);

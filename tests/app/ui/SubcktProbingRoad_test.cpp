@@ -115,6 +115,7 @@ struct Seen {
 
 Seen ShownBy(CSubcktDoc& doc) {
     const auto port = [&](const std::string& name) {
+        // What the port's symbol shows its state by.
         auto* p = dynamic_cast<TPort*>(PartOf(doc, name));
         return p != nullptr ? p->ReadPortPinsValue() : int64_t{-9};
     };
@@ -299,14 +300,11 @@ TEST_F(SubcktProbingRoad, EachPlacedCopyShowsItsOwnRunningInnerCircuit) {
         EXPECT_EQ(RunBy(*copies[i], *docOf(i)), first[i]);
     }
     ScreenshotWindow(*frame, "subckt-probing-first");
-    // Each window in front, as the user looks at it.
-    const auto front = [&](int i) {
-        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, windows[static_cast<size_t>(i)]));
-        PumpUntil([] { return false; }, 100);
-        return windows[static_cast<size_t>(i)];
-    };
+    // Every window in sight while the run goes on.
+    frame->MdiArea()->tileSubWindows();
+    PumpUntil([] { return false; }, 200);
     std::vector<QImage> before;
-    for (int i = 0; i < 2; ++i) before.push_back(screen::Shown(*front(i)));
+    for (CktViewWidget* window : windows) before.push_back(screen::Shown(*window));
 
     // The run goes on: each window follows its copy.
     ASSERT_TRUE(RunCommands(sheet, "Set IN1 0\nSet IN3 1\nGo 1000\n"));
@@ -319,7 +317,7 @@ TEST_F(SubcktProbingRoad, EachPlacedCopyShowsItsOwnRunningInnerCircuit) {
         EXPECT_EQ(RunBy(*copies[i], *docOf(i)), second[i]);
         // What the screen shows moved with the run, and is what a whole
         // repaint shows.
-        EXPECT_NE(screen::Compare(before[i], screen::Shown(*front(i))).pixels, 0);
+        EXPECT_NE(screen::Compare(before[i], screen::Shown(*windows[i])).pixels, 0);
         EXPECT_EQ(
             screen::UnlikeWholeRepaint(*windows[i], "subckt-probing-" + std::to_string(i)).pixels,
             0);
@@ -348,7 +346,7 @@ TEST_F(SubcktProbingRoad, EachPlacedCopyShowsItsOwnRunningInnerCircuit) {
     EXPECT_EQ(b.ProbedInnerWire(SlotAt(b, "IN1", 0)), in3->GetIntPin(0)->GetWire());
     EXPECT_EQ(ShownBy(b), Expected(0, 1));
     EXPECT_EQ(RunBy(*copies[1], b), Expected(0, 1));
-    EXPECT_EQ(screen::UnlikeWholeRepaint(*front(1), "subckt-probing-relinked").pixels, 0);
+    EXPECT_EQ(screen::UnlikeWholeRepaint(*windows[1], "subckt-probing-relinked").pixels, 0);
     ScreenshotWindow(*frame, "subckt-probing-relinked");
 
     // The circuit's IN2 renamed and saved: copy A's part no longer has a pin
