@@ -422,6 +422,25 @@ protected:
         return answered;
     }
 
+    // File > Create Part From Circuit on the active circuit, the part named
+    // `name`. A circuit without a file is first saved as `saveAs` when one
+    // is given, else not saved.
+    void CreatePartFromCircuit(const QString& name, bool hasFile, const std::string& saveAs = {}) {
+        bool named = false;
+        AnswerPartName(name, named);
+        ui.Clear();
+        if (!hasFile && saveAs.empty()) ui.Answer(MsgAnswer::No);
+        if (!hasFile && !saveAs.empty()) ui.Answer(MsgAnswer::Yes).AnswerFile(saveAs);
+        ui.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Ok);
+        CommandAction(*frame, ID_CREATE_PART_FROM_CIRCUIT)->trigger();
+        PumpUntil([] { return false; }, 200);
+        ASSERT_TRUE(named) << "no part-name dialog";
+        ASSERT_FALSE(ui.Texts().empty());
+        EXPECT_EQ(ui.Texts().back(), "Successfully Created Part " + name.toStdString())
+            << ::testing::PrintToString(ui.Texts());
+        ui.Clear();
+    }
+
     // The digital run above, in this road's main window.
     bool RunDigital(const std::string& commandFile) {
         return road::RunDigital(*frame, ui, commandFile);

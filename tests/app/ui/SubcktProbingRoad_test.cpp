@@ -150,23 +150,6 @@ protected:
         PumpUntil([] { return false; }, 100);
     }
 
-    // File > Create Part From Circuit on the active, unsaved circuit: saved
-    // first as `path` when asked, the part named `name`.
-    void CreatePart(const QString& name, const std::string& path) {
-        bool named = false;
-        AnswerPartName(name, named);
-        ui.Clear();
-        ui.AnswerFile(path);
-        ui.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Ok);
-        CommandAction(*frame, ID_CREATE_PART_FROM_CIRCUIT)->trigger();
-        PumpUntil([] { return false; }, 200);
-        ASSERT_TRUE(named) << "no part-name dialog";
-        ASSERT_FALSE(ui.Texts().empty());
-        EXPECT_EQ(ui.Texts().back(), "Successfully Created Part " + name.toStdString())
-            << ::testing::PrintToString(ui.Texts());
-        ui.Clear();
-    }
-
     // The part's Set Subcircuit Properties, from its menu, and its Expand
     // For Probing button, the question after it answered Yes: the window
     // that opened, if any.
@@ -247,7 +230,7 @@ TEST_F(SubcktProbingRoad, EachPlacedCopyShowsItsOwnRunningInnerCircuit) {
         innerIn2 = in2;
         ASSERT_TRUE(RunCommands(sheet, "Reset\nSet IN1 1\nSet IN2 1\nGo 1000\n"));
         Activate(sheet);
-        CreatePart("WALKPROBE", work.Path("walkprobe.ckt"));
+        CreatePartFromCircuit("WALKPROBE", false, work.Path("walkprobe.ckt"));
     }
 
     // Placed twice; copy A on IN1 and IN2, copy B on IN3 and IN4.
