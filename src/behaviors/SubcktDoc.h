@@ -12,6 +12,7 @@
 
 class CIntPin;
 class CPart;
+class TModelPin;
 class TSubCkt;
 
 class CSubcktDoc : public CCktDoc {
@@ -45,5 +46,19 @@ public:
     std::vector<std::pair<CIntPin*, CWire*>> m_pinFileWires;
     // Parts whose model is an inner model of the probed part's model.
     std::vector<CPart*> m_borrowingParts;
+    // Each pin of an interface port part that reads an outer wire, with the
+    // file's wiring and settings it had.
+    struct PortPinFile {
+        TModelPin* pin;
+        std::vector<CWire*> wires;
+        CWire* current;
+        std::string nodeName;
+        int32_t nodeIndex;
+        int32_t kind;
+    };
+    std::vector<PortPinFile> m_portPinFiles;
+    // The level each wire of the list was last shown at, by position, so
+    // the outer run repaints only what moved.
+    std::vector<int32_t> m_shownLevels;
     bool m_matched = false;
 };

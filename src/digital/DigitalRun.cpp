@@ -528,6 +528,7 @@ void CCktDoc::PropagateInputChange(CPartBase* part) {
 }
 
 void CCktDoc::AdvanceDigitalViews() {
+    ShowProbedStates(*this);
     CDigitalSimResDoc* results = GetDigitalResults();
     if (results == nullptr) return;
     results->currentTime = digitalTime;
@@ -604,6 +605,7 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
                 table->RebuildTable();
         }
     }
+    ShowProbedStates(*this);
     ShowDigitalTime();
 }
 

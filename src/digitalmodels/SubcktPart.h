@@ -106,6 +106,10 @@ void ForgetProbedSubckt(CSubcktDoc& doc);
 // Every subcircuit part of the circuit open for probing shows its inner
 // circuit's new nets (after a connectivity update).
 void RelinkProbingDocuments(CCktDoc& doc);
+// The probing windows of the circuit's subcircuit parts follow its run:
+// each repaints the wires whose level moved since it last showed them, and
+// the port parts on them.
+void ShowProbedStates(CCktDoc& doc);
 
 // The connectivity update's steps for a digital subcircuit part: before
 // the nets are made its model puts every inner pin back on its inner net

@@ -13,7 +13,10 @@
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"
+#include "model/SchematicViewLink.h"
+#include "model/Segment.h"
 #include "model/TextUtil.h"
+#include "model/Vertex.h"
 #include "model/Wire.h"
 #include "platform/Ui.h"
 
@@ -63,6 +66,12 @@ CWire* NetOfPin(const TSubcktModel& model, CDigitalModel& instance, int k) {
     return model.InnerNetOf(*pin);
 }
 
+// The documents open for probing and matched, whatever circuit they show.
+std::vector<CSubcktDoc*>& ProbingDocuments() {
+    static std::vector<CSubcktDoc*> documents;
+    return documents;
+}
+
 bool HasAnyPin(const CWire& wire) { return wire.GetModelPinCount() > 0 || wire.GetPinCount() > 0; }
 
 // What matching decided, applied only once the whole file matched.
@@ -74,11 +83,90 @@ struct Match {
         std::vector<std::pair<CIntPin*, CWire*>> pins;  // pin -> probed net
     };
     std::vector<Borrow> borrows;
+    // A pin of an interface port part and the outer wire it reads; `slot`
+    // is where its own wire stands in the file's list.
+    struct PortLink {
+        TModelPin* pin;
+        CWire* outer;
+        int slot;
+    };
+    std::vector<PortLink> portLinks;
+    // Pins of interface port parts paired with an interface pin.
+    std::vector<TModelPin*> portPins;
 };
 
 void Place(Match& match, int slot, CWire* wire) {
     if (slot < 0 || slot >= static_cast<int>(match.slots.size()) || wire == nullptr) return;
     match.slots[static_cast<size_t>(slot)] = wire;
+}
+
+// An input, output or clock port part of the file that stands for pins of
+// the subcircuit's interface.
+CDigitalModel* InterfacePortModel(const CPart& part) {
+    auto* model = dynamic_cast<CDigitalModel*>(part.GetBehavior());
+    return model != nullptr && model->IsInterfacePort() ? model : nullptr;
+}
+
+// The interface pin a port part's first pin stands for: the first whose
+// name, up to a ":", is the part's name; -1 when none is.
+int FirstInterfacePinOf(const TSubcktModel& model, const CPart& port) {
+    for (int i = 0; i < model.GetModelPinCount(); ++i) {
+        const TModelPin* pin = model.GetModelPin(i);
+        if (pin == nullptr) continue;
+        const std::string name = pin->GetName();
+        if (EqualsNoCase(port.GetInstanceName(), name.substr(0, name.find(':')))) return i;
+    }
+    return -1;
+}
+
+// Pairs the port part's pins with the interface pins from its first one
+// on: each reads the outer wire of its interface pin. False, after the
+// message, when a pin has no wire in the file or no interface pin matches.
+bool MatchInterfacePort(const TSubcktModel& model, CDigitalModel& port, CPart& part,
+                        CMyObArray& wires, Match& match) {
+    const int first = FirstInterfacePinOf(model, part);
+    if (first < 0) {
+        ShowMessage(part.GetInstanceName() + " does not have a match");
+        return false;
+    }
+    for (int k = 0; k < port.GetModelPinCount() && first + k < model.GetModelPinCount(); ++k) {
+        TModelPin* pin = port.GetModelPin(k);
+        TModelPin* outside = model.GetModelPin(first + k);
+        if (pin == nullptr || outside == nullptr) continue;
+        CWire* own = pin->GetFirstWire();
+        if (own == nullptr) {
+            CIntPin* partPin = part.GetIntPin(k);
+            own = partPin != nullptr ? partPin->GetWire() : nullptr;
+        }
+        if (own == nullptr) {
+            ShowMessage(kMissingWire);
+            return false;
+        }
+        match.portPins.push_back(pin);
+        if (CWire* outer = outside->GetFirstWire())
+            match.portLinks.push_back({pin, outer, wires.FindElement(own)});
+    }
+    return true;
+}
+
+// The port pin reads the outer wire and drives nothing: the outer circuit
+// alone decides the wire's state. The wire does not list the pin, so the
+// outer circuit's updates never meet the window's pins.
+void LinkPortPin(CSubcktDoc& doc, const Match::PortLink& link) {
+    TModelPin& pin = *link.pin;
+    doc.m_portPinFiles.push_back(
+        {&pin, pin.GetWires(), pin.GetCurrentWire(), pin.nodeName, pin.nodeIndex, pin.GetKind()});
+    for (CWire* own : pin.GetWires()) pin.RemoveWire(own);
+    pin.AddWire(link.outer);
+    pin.SetCurrentWire(link.outer);
+    pin.nodeName = link.outer->name;
+    pin.nodeIndex = link.slot;
+}
+
+void SetNoDrive(TModelPin& pin) {
+    pin.SetKind(kDirectionBidirectional);
+    pin.inputLevel = pin.driveLevel = pin.scheduledLevel = pin.newLevel = kLevelUndriven;
+    pin.inputStrength = pin.driveStrength = pin.scheduledStrength = pin.newStrength = kStrengthNone;
 }
 
 // Hands the file's own wires back to the document's list and its part pins.
@@ -96,6 +184,16 @@ void ShowFileWiring(CSubcktDoc& doc) {
     doc.m_fileWires.clear();
     for (const auto& [pin, wire] : doc.m_pinFileWires) pin->SetWire(wire);
     doc.m_pinFileWires.clear();
+    for (const CSubcktDoc::PortPinFile& file : doc.m_portPinFiles) {
+        TModelPin& pin = *file.pin;
+        for (CWire* outer : pin.GetWires()) pin.RemoveWire(outer);
+        for (CWire* own : file.wires) pin.AddWire(own);
+        pin.SetCurrentWire(file.current);
+        pin.nodeName = file.nodeName;
+        pin.nodeIndex = file.nodeIndex;
+        pin.SetKind(file.kind);
+    }
+    doc.m_portPinFiles.clear();
     doc.m_matched = false;
 }
 
@@ -133,6 +231,7 @@ void TSubCkt::OpenForProbing() {
         SubcktOpenHooks::Get().CloseSubcktDocument(*doc);
         return;
     }
+    ProbingDocuments().push_back(doc);
     doc->UpdateAllViews(nullptr);
 }
 
@@ -166,6 +265,10 @@ bool TSubCkt::MatchProbeDocument(CSubcktDoc& doc) {
     for (CElementInList* element : doc.GetParts()) {
         auto* part = dynamic_cast<CPart*>(element);
         if (part == nullptr) continue;
+        if (CDigitalModel* port = InterfacePortModel(*part)) {
+            if (!MatchInterfacePort(*model, *port, *part, wires, match)) return false;
+            continue;
+        }
         CDigitalModel* instance = CounterpartOf(*model, *part, GetInstanceName());
         if (instance == nullptr) {
             if (part->IsBus() || part->IsDigitalSubckt() || part->IsMarker()) continue;
@@ -191,6 +294,7 @@ bool TSubCkt::MatchProbeDocument(CSubcktDoc& doc) {
         }
         match.borrows.push_back(std::move(borrow));
     }
+    for (const Match::PortLink& link : match.portLinks) Place(match, link.slot, link.outer);
 
     // The whole file matched: the document shows the model's own objects.
     doc.m_fileWires.assign(static_cast<size_t>(wires.GetSize()), nullptr);
@@ -222,6 +326,9 @@ bool TSubCkt::MatchProbeDocument(CSubcktDoc& doc) {
             doc.m_borrowingParts.push_back(borrow.part);
         }
     }
+    for (const Match::PortLink& link : match.portLinks) LinkPortPin(doc, link);
+    for (TModelPin* pin : match.portPins) SetNoDrive(*pin);
+    doc.m_shownLevels.clear();
     doc.m_matched = true;
     doc.wiringOutOfDate = false;
     return true;
@@ -259,6 +366,7 @@ void UnmatchProbeDocument(CSubcktDoc& doc) {
 }
 
 void ForgetProbedSubckt(CSubcktDoc& doc) {
+    std::erase(ProbingDocuments(), &doc);
     if (auto* part = dynamic_cast<TSubCkt*>(doc.m_subcktPart)) {
         if (part->probingDocument == &doc) {
             part->probingDocument = nullptr;
@@ -267,4 +375,51 @@ void ForgetProbedSubckt(CSubcktDoc& doc) {
     }
     doc.m_subcktPart = nullptr;
     UnmatchProbeDocument(doc);
+}
+
+namespace {
+
+constexpr int32_t kNeverShown = -100;
+
+void ShowMovedStates(CSubcktDoc& doc) {
+    SchematicViewLink* view = doc.GetViewLink();
+    if (view == nullptr || !doc.m_matched) return;
+    const int count = doc.GetWires().GetSize();
+    doc.m_shownLevels.resize(static_cast<size_t>(count), kNeverShown);
+    std::vector<bool> moved(static_cast<size_t>(count), false);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const CWire* wire = doc.ProbedInnerWire(i);
+        const int32_t level = wire != nullptr ? wire->level : kNeverShown;
+        int32_t& shown = doc.m_shownLevels[static_cast<size_t>(i)];
+        if (level == shown) continue;
+        shown = level;
+        moved[static_cast<size_t>(i)] = any = true;
+    }
+    if (!any) return;
+    const auto hasMoved = [&](int slot) {
+        return slot >= 0 && slot < count && moved[static_cast<size_t>(slot)];
+    };
+    for (CElementInList* element : doc.GetSegments()) {
+        auto* segment = static_cast<CSegment*>(element);
+        const CVertex* end = segment != nullptr ? segment->GetEnd(0) : nullptr;
+        if (end != nullptr && end->wireSlots.size() == 1 && hasMoved(end->wireSlots[0]))
+            InvalidateSegmentState(*view, &doc, *segment);
+    }
+    // A port part shows what its outer wires carry.
+    CPartBase* last = nullptr;
+    for (const CSubcktDoc::PortPinFile& file : doc.m_portPinFiles) {
+        const CDigitalModel* port = file.pin->GetDigitalOwner();
+        auto* part = port != nullptr ? dynamic_cast<CPart*>(port->GetOwnerPart()) : nullptr;
+        if (part == nullptr || part == last || !hasMoved(file.pin->nodeIndex)) continue;
+        part->InvalidateInView(1);
+        last = part;
+    }
+}
+
+}  // namespace
+
+void ShowProbedStates(CCktDoc& doc) {
+    for (CSubcktDoc* probing : ProbingDocuments())
+        if (probing->m_outerDoc == &doc) ShowMovedStates(*probing);
 }

@@ -240,9 +240,10 @@ void CCktView::OnSelectAlternateSymbol() {
 void CCktView::OnEditSimulationModel() {
     CPart* part = FirstSelectedPartObject();
     if (part == nullptr) return;
-    DrawContext* dc = GetDrawContext();
-    part->EditModel(dc, 0);
-    part->PrepareDisplay(dc, true);
+    part->EditModel(GetDrawContext(), 0);
+    // Asked again: the window may have let go of the context it lent while
+    // the dialog ran (a window opened from it resizes this one).
+    part->PrepareDisplay(GetDrawContext(), true);
     part->InvalidateInView(1);
     InvalidateAll();
 }

@@ -36,6 +36,10 @@ class ArchiveError;
 // the repeating kind, which the user can silence).
 [[noreturn]] void ReportWireRecordFailure(const ArchiveError& error);
 
+// Asks the view to paint again what a segment's state drawing covers: the
+// segment and its pen, in the colour of its wire's level.
+void InvalidateSegmentState(SchematicViewLink& view, CCktDoc* doc, CSegment& segment);
+
 class CWire : public CElementInList {
     Z9_DECLARE_SERIAL(CWire)
 public:

@@ -403,13 +403,16 @@ void CWire::DrawState(DrawContext* dc, CCktDoc* doc) {
     for (CVertex* start : StartVertices()) DrawNetFrom(start, visited, dc, doc);
 }
 
+void InvalidateSegmentState(SchematicViewLink& view, CCktDoc* doc, CSegment& segment) {
+    if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
+    view.InvalidateDrawn(segment.DrawnBounds(), SegmentReach(segment, doc), false);
+}
+
 void CWire::InvalidateState(SchematicViewLink& view, CCktDoc* doc) {
     std::unordered_set<const CVertex*> visited;
     for (CVertex* start : StartVertices()) {
-        WalkNetFrom(start, visited, doc, [&](CSegment& segment) {
-            if (segment.GetEnd(0) == nullptr || segment.GetEnd(1) == nullptr) return;
-            view.InvalidateDrawn(segment.DrawnBounds(), SegmentReach(segment, doc), false);
-        });
+        WalkNetFrom(start, visited, doc,
+                    [&](CSegment& segment) { InvalidateSegmentState(view, doc, segment); });
     }
 }
 

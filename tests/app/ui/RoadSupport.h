@@ -436,6 +436,25 @@ protected:
         return answered;
     }
 
+    // File > Create Part From Circuit on the active circuit, the part named
+    // `name`. A circuit without a file is first saved as `saveAs` when one
+    // is given, else not saved.
+    void CreatePartFromCircuit(const QString& name, bool hasFile, const std::string& saveAs = {}) {
+        bool named = false;
+        AnswerPartName(name, named);
+        ui.Clear();
+        if (!hasFile && saveAs.empty()) ui.Answer(MsgAnswer::No);
+        if (!hasFile && !saveAs.empty()) ui.Answer(MsgAnswer::Yes).AnswerFile(saveAs);
+        ui.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Ok);
+        CommandAction(*frame, ID_CREATE_PART_FROM_CIRCUIT)->trigger();
+        PumpUntil([] { return false; }, 200);
+        ASSERT_TRUE(named) << "no part-name dialog";
+        ASSERT_FALSE(ui.Texts().empty());
+        EXPECT_EQ(ui.Texts().back(), "Successfully Created Part " + name.toStdString())
+            << ::testing::PrintToString(ui.Texts());
+        ui.Clear();
+    }
+
     // The digital run above, in this road's main window.
     bool RunDigital(const std::string& commandFile) {
         return road::RunDigital(*frame, ui, commandFile);
@@ -785,6 +804,17 @@ inline CPoint PinAt(CPart& part, int index) {
         if (n++ == index && pin->GetVertex() != nullptr) return pin->GetVertex()->GetPosition();
     }
     ADD_FAILURE() << "no pin " << index << " on " << part.GetInstanceName();
+    return {0, 0};
+}
+
+// The placed part's pin of that name.
+inline CPoint PinNamed(CPart& part, const std::string& name) {
+    for (CElementInList* e : part.GetExtPins()->Group(0)) {
+        auto* pin = static_cast<CExtPin*>(e);
+        if (pin != nullptr && pin->GetName() == name && pin->GetVertex() != nullptr)
+            return pin->GetVertex()->GetPosition();
+    }
+    ADD_FAILURE() << "no pin " << name << " on " << part.GetInstanceName();
     return {0, 0};
 }
 

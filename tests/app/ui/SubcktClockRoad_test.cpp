@@ -19,17 +19,6 @@ namespace subckt_clock_road {
 
 QStringList Device(const QString& category, const QString& name) { return {category, name}; }
 
-// The placed part's pin of that name.
-CPoint PinNamed(CPart& part, const std::string& name) {
-    for (CElementInList* e : part.GetExtPins()->Group(0)) {
-        auto* pin = static_cast<CExtPin*>(e);
-        if (pin != nullptr && pin->GetName() == name && pin->GetVertex() != nullptr)
-            return pin->GetVertex()->GetPosition();
-    }
-    ADD_FAILURE() << "no pin " << name << " on " << part.GetInstanceName();
-    return {0, 0};
-}
-
 // A trace's changes as (time, value), times in ticks of 0.1 ns.
 using Changes = std::vector<std::pair<int64_t, int64_t>>;
 
@@ -81,23 +70,6 @@ class SubcktClockRoad : public WorkbenchRoad {
 protected:
     // A new digital circuit, its window maximized.
     Schematic NewCircuit() { return NewCircuitWindow(*frame, ID_NEW_DIGITAL_CIRCUIT); }
-
-    // File > Create Part From Circuit on the active circuit, the part named
-    // `name`; an unsaved circuit is not saved first.
-    void CreatePart(const QString& name, bool saved) {
-        bool named = false;
-        AnswerPartName(name, named);
-        ui.Clear();
-        if (!saved) ui.Answer(MsgAnswer::No);
-        ui.Answer(MsgAnswer::Yes).Answer(MsgAnswer::Ok);
-        CommandAction(*frame, ID_CREATE_PART_FROM_CIRCUIT)->trigger();
-        PumpUntil([] { return false; }, 200);
-        ASSERT_TRUE(named) << "no part-name dialog";
-        ASSERT_FALSE(ui.Texts().empty());
-        EXPECT_EQ(ui.Texts().back(), "Successfully Created Part " + name.toStdString())
-            << ::testing::PrintToString(ui.Texts());
-        ui.Clear();
-    }
 
     // The clock's dialog, opened from its part menu: period, pulse width
     // and the subcircuit-port box.
@@ -162,7 +134,7 @@ TEST_F(SubcktClockRoad, APartsInnerClockRunsAndAClockPortTakesItsEdgesFromOutsid
             frame->MdiArea()->setActiveSubWindow(
                 dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
             QApplication::processEvents();
-            CreatePart(test.part, false);
+            CreatePartFromCircuit(test.part, false);
         }
 
         // Placed in a new digital circuit with IN1 held at 1.
@@ -221,7 +193,7 @@ TEST_F(SubcktClockRoad, APartMadeFromTheCounterExampleCounts) {
     Start();
     CktViewWidget* example = OpenExample("counter.ckt");
     ASSERT_NE(example, nullptr);
-    CreatePart("WALKCOUNT", true);
+    CreatePartFromCircuit("WALKCOUNT", true);
 
     Schematic sheet = NewCircuit();
     UserHands hands(*frame, sheet);
