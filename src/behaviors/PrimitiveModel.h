@@ -65,7 +65,12 @@ public:
 
     // The device class of the behaviors that use a model of this class code.
     static int16_t DeviceClassForCode(int code);
+    // The class codes whose models serve that device class.
+    static std::vector<int> CodesForDeviceClass(int deviceClass);
     void UpdateDeviceClass() { m_deviceClass = DeviceClassForCode(m_modelClassCode); }
+    // The device class of the devices the model serves: its own, or, for a
+    // model that has none (one read from a card), the one its type gives.
+    int16_t ServedDeviceClass() const;
 
     // --- values ----------------------------------------------------------------
     // One unspecified value per settable definition of the type, with the
