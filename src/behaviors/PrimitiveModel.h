@@ -130,7 +130,9 @@ public:
     virtual std::string WriteDeckModelText(bool evaluate, int format,
                                            const ModelCardCircuit* circuit = nullptr);
     // 1 when the card named a known type and the model was rebuilt from it.
-    int ParseModelText(const std::string& text);
+    // `readWhole`, when given, tells whether every parameter was read; a
+    // caller that keeps only a whole card asks it.
+    int ParseModelText(const std::string& text, bool* readWhole = nullptr);
 
     std::string m_categoryName;
     std::string m_manufacturerName;
