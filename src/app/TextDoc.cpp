@@ -84,7 +84,9 @@ void CTextDoc::Serialize(Archive& ar) {
             control->EmptyUndoBuffer();
             std::string out;
             const size_t count = control->StreamText(out, TextControl::Stream::Out);
-            m_text = out.substr(0, count);
+            // A run's log may be a gigabyte: the text is moved, not copied.
+            out.resize(count);
+            m_text = std::move(out);
         }
         ar.WriteRaw(m_text.data(), m_text.size());
         ar.WriteByte(0);

@@ -296,6 +296,8 @@ bool CPrimitiveBehavior::StoreDB(PartsDatabase& parts, int mode) {
     const bool stored = StoreInTransaction(*db, kBehaviorStoreFailure, [&] {
         if (!CBehavior::StoreDB(parts, mode)) return false;
         if (m_processModel != nullptr) {
+            // A model without a class of its own serves this behavior's.
+            if (m_processModel->m_deviceClass < 0) m_processModel->m_deviceClass = m_modelClass;
             if (!m_processModel->StoreRows(parts, mode)) m_processModel->LookupDbId(parts);
             // A model that is neither stored nor found has no row to link.
             if (m_processModel->m_dbId < 0) return false;

@@ -109,6 +109,9 @@ public:
         SkipBlanksAndParens();
         return AtEnd();
     }
+    // Where the reading stands, to go back to after a look ahead.
+    size_t Mark() const { return m_pos; }
+    void Reset(size_t mark) { m_pos = mark; }
 
 private:
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -123,6 +126,55 @@ private:
     const std::string& m_text;
     size_t m_pos = 0;
 };
+
+// The tolerance words the card writer puts after a parameter's value:
+// "dev 5% ", "lot/2 10% /gauss ". Reads one into the value; false, with
+// nothing read, when no tolerance follows (a parameter named "dev" or
+// "lot" is followed by "="). The amount and distribution are taken as
+// typed from `typed`, the card before it was lower-cased.
+bool ReadTolerance(CardScanner& scan, const std::string& typed, CValue& value) {
+    const size_t mark = scan.Mark();
+    const std::string word = scan.Item();
+    const std::string kind = word.substr(0, 3);
+    if ((kind != "dev" && kind != "lot") || scan.EqualsFollows()) {
+        scan.Reset(mark);
+        return false;
+    }
+    int32_t group = -1;
+    if (word.size() > 3) {
+        const std::string digits = word.substr(4);
+        if (word[3] != '/' || digits.empty() ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            scan.Reset(mark);
+            return false;
+        }
+        group = static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+    }
+    // Each item is taken as typed: it ends where the reading stands.
+    std::string amount = scan.Item();
+    const size_t afterAmount = scan.Mark();
+    if (amount.empty() || amount[0] == '/' || scan.EqualsFollows()) {
+        scan.Reset(mark);
+        return false;
+    }
+    amount = typed.substr(afterAmount - amount.size(), amount.size());
+    std::string distribution;
+    const std::string next = scan.Item();
+    if (next.size() > 1 && next[0] == '/')
+        distribution = typed.substr(scan.Mark() - next.size() + 1, next.size() - 1);
+    else
+        scan.Reset(afterAmount);
+    if (kind == "dev") {
+        value.SetDevValue(amount);
+        value.SetDevGroup(group);
+        value.SetDevDistribution(distribution);
+    } else {
+        value.SetLotValue(amount);
+        value.SetLotGroup(group);
+        value.SetLotDistribution(distribution);
+    }
+    return true;
+}
 
 // The level a card names, -1 when it names none.
 int ReadLevel(const std::string& text) {
@@ -241,8 +293,9 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
     return card + kLineEndModelCardText;
 }
 
-int CPrimitiveModel::ParseModelText(const std::string& cardText) {
+int CPrimitiveModel::ParseModelText(const std::string& cardText, bool* readWhole) {
     GlobalErrorFlag = 0;
+    if (readWhole != nullptr) *readWhole = false;
     const std::string text = ToLower(cardText);
     CardScanner scan(text);
     std::string name = scan.Token();
@@ -285,6 +338,8 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
             if (!scan.OnlyBlanksLeft()) {
                 ShowMessage("Misplaced =");
                 GlobalErrorFlag = 1;
+            } else if (readWhole != nullptr) {
+                *readWhole = true;
             }
             break;
         }
@@ -326,6 +381,8 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
             break;
         }
         value->Parse(item.c_str());
+        while (ReadTolerance(scan, cardText, *value)) {
+        }
     }
     return 1;
 }

@@ -160,6 +160,19 @@ int16_t CPrimitiveModel::DeviceClassForCode(int code) {
     }
 }
 
+std::vector<int> CPrimitiveModel::CodesForDeviceClass(int deviceClass) {
+    std::vector<int> codes;
+    if (deviceClass < 0) return codes;
+    for (int code = 0; code <= 19; ++code)
+        if (DeviceClassForCode(code) == deviceClass) codes.push_back(code);
+    return codes;
+}
+
+int16_t CPrimitiveModel::ServedDeviceClass() const {
+    if (m_deviceClass >= 0 || m_type == nullptr) return m_deviceClass;
+    return DeviceClassForCode(m_type->m_modelClassCode);
+}
+
 // --- values ------------------------------------------------------------------
 
 const CParmDefn* CPrimitiveModel::SettableDefn(int n) const {

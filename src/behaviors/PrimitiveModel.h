@@ -65,7 +65,12 @@ public:
 
     // The device class of the behaviors that use a model of this class code.
     static int16_t DeviceClassForCode(int code);
+    // The class codes whose models serve that device class.
+    static std::vector<int> CodesForDeviceClass(int deviceClass);
     void UpdateDeviceClass() { m_deviceClass = DeviceClassForCode(m_modelClassCode); }
+    // The device class of the devices the model serves: its own, or, for a
+    // model that has none (one read from a card), the one its type gives.
+    int16_t ServedDeviceClass() const;
 
     // --- values ----------------------------------------------------------------
     // One unspecified value per settable definition of the type, with the
@@ -125,7 +130,9 @@ public:
     virtual std::string WriteDeckModelText(bool evaluate, int format,
                                            const ModelCardCircuit* circuit = nullptr);
     // 1 when the card named a known type and the model was rebuilt from it.
-    int ParseModelText(const std::string& text);
+    // `readWhole`, when given, tells whether every parameter was read; a
+    // caller that keeps only a whole card asks it.
+    int ParseModelText(const std::string& text, bool* readWhole = nullptr);
 
     std::string m_categoryName;
     std::string m_manufacturerName;

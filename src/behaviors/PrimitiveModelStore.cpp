@@ -255,10 +255,15 @@ bool CPrimitiveModel::StoreRows(PartsDatabase& parts, int mode) {
     if (m_type != nullptr) m_type->StoreRows(parts, mode);
     CRezerModSet& rs = *parts.m_pRezerModSet;
     if (!ChooseStoreRow(rs, mode, m_dbId, m_name, "id", "modelName", kModelTexts)) return false;
-    UpdateDeviceClass();
+    // The row says which devices the model serves: a model read from a card
+    // has no class code of its own until its type gives it one, so the
+    // class is taken from the type's code; a code the table does not know
+    // (a lossless line) keeps the class the model was given.
+    if (m_type != nullptr) m_modelClassCode = m_type->m_modelClassCode;
+    if (const int16_t byCode = DeviceClassForCode(m_modelClassCode); byCode >= 0)
+        m_deviceClass = byCode;
     rs.m_modelName = m_name;
     rs.m_Description = m_description;
-    if (m_type != nullptr) m_modelClassCode = m_type->m_modelClassCode;
     rs.m_ModelTypeID = m_modelClassCode;
     rs.m_modelClassID = m_modelClassCode;
     rs.m_deviceClassID = m_deviceClass;

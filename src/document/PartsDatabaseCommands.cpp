@@ -137,10 +137,11 @@ void OnEditProcessModelText(CCktDoc& doc) {
     CEditTextFieldDlg dlg;
     dlg.text = shared->WriteModelText();
     if (RunDialog(dlg) != DialogResult::Ok) return;
-    // The card is read into a copy first, so a text that does not parse
-    // leaves the shared model as it was.
+    // The card is read into a copy first, so a text that does not read
+    // whole leaves the shared model as it was (the reader said why).
     std::unique_ptr<CPrimitiveModel> copy(static_cast<CPrimitiveModel*>(shared->Clone()));
-    if (copy->ParseModelText(dlg.text) != 1) return;
+    bool whole = false;
+    if (copy->ParseModelText(dlg.text, &whole) != 1 || !whole) return;
     shared->AssignFrom(*copy);
     doc.SetModifiedFlag(true);
     doc.modelsChangedSinceRun = true;

@@ -21,10 +21,9 @@ DialogResult RunSelectProcessModel(CSelectProcessModelData& data) {
     CPrimitiveModel* chosen = nullptr;
     int heldByOthers = 0;
     {
-        // The dialog and the database speak of device classes, the behavior
-        // of its model class.
-        CSelectProcessModelDlg dlg(*parts, CPrimitiveModel::DeviceClassForCode(data.modelClass),
-                                   data.currentName, data.doc);
+        // The behavior's model class is the device class of its devices,
+        // the class the dialog lists and accepts models of.
+        CSelectProcessModelDlg dlg(*parts, data.modelClass, data.currentName, data.doc);
         if (RunDialog(dlg) != DialogResult::Ok) return DialogResult::Cancel;
         chosen = dlg.GetResult();
         // The dialog lets go of its reference when it closes; ours keeps a

@@ -135,7 +135,8 @@ void CSimModelPropDlg::OnEditAsText() {
     text.text = model->WriteModelText();
     if (RunDialog(text) != DialogResult::Ok) return;
     const std::unique_ptr<CPrimitiveModel> copy(static_cast<CPrimitiveModel*>(model->Clone()));
-    if (copy->ParseModelText(text.text) != 1) return;
+    bool whole = false;
+    if (copy->ParseModelText(text.text, &whole) != 1 || !whole) return;
     model->AssignFrom(*copy);
     modelName = model->GetName();
 }

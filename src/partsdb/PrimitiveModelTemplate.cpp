@@ -4,6 +4,7 @@
 
 #include "behaviors/ModelClass.h"
 #include "behaviors/ParmDefn.h"
+#include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "partsdb/ParamValueRows.h"
@@ -218,6 +219,10 @@ bool CPrimitiveModelTemplate::RestoreDBFromID(int32_t id, bool useCurrentRow) {
     }
     try {
         m_deviceClass = static_cast<int16_t>(rs.m_deviceClassID);
+        // A row stored before rows carried the class says -1: its model
+        // type tells which devices it serves.
+        if (m_deviceClass < 0)
+            m_deviceClass = CPrimitiveModel::DeviceClassForCode(rs.m_modelClassID);
         m_dbId = rs.m_id;
         m_modelTypeIndex = static_cast<int16_t>(rs.m_modelClassID);
         m_modelName = rs.m_modelName;

@@ -43,7 +43,17 @@ Filter CSelectProcessModelDlg::BuildFilter() const {
         filter = filter && Filter::Like("modelName", modelNameFilter + "*");
     if (!IsUnset(keywordFilter))
         filter = filter && Filter::Like("Description", "*" + keywordFilter + "*");
-    if (m_deviceClass >= 0) filter = filter && Filter::Equals("deviceClassID", m_deviceClass);
+    if (m_deviceClass >= 0) {
+        Filter ofClass = Filter::Equals("deviceClassID", m_deviceClass);
+        // Rows of an older database say -1; their model type gives the class.
+        std::vector<FieldValue> codes;
+        for (int code : CPrimitiveModel::CodesForDeviceClass(m_deviceClass))
+            codes.emplace_back(code);
+        if (!codes.empty())
+            ofClass = ofClass || (Filter::Equals("deviceClassID", -1) &&
+                                  Filter::In("modelClassID", std::move(codes)));
+        filter = filter && ofClass;
+    }
     return filter;
 }
 
@@ -74,7 +84,7 @@ void CSelectProcessModelDlg::Refill() {
     if (m_doc == nullptr) return;
     for (CElementInList* e : m_doc->GetProcessModels()) {
         const auto* model = dynamic_cast<const CPrimitiveModel*>(e);
-        if (model != nullptr && model->m_deviceClass == m_deviceClass)
+        if (model != nullptr && model->ServedDeviceClass() == m_deviceClass)
             rows.push_back(model->GetName());
     }
 }
@@ -121,7 +131,7 @@ bool CSelectProcessModelDlg::OnOk() {
     }
     if (mode == kLocal && m_candidate != nullptr) {
         m_candidate->SetDocument(m_doc);
-        if (m_candidate->m_deviceClass != m_deviceClass) {
+        if (m_candidate->ServedDeviceClass() != m_deviceClass) {
             ShowMessage(kWrongClass);
             return false;
         }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "editor/editor_support.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
+#include "model/TextUtil.h"
 #include "platform/CmdTarget.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -321,6 +323,129 @@ TEST_F(ProcessModelText, APartWithoutProcessModelDisablesTheCommand) {
     });
     OnEditProcessModelText(doc);
     EXPECT_FALSE(asked);
+}
+
+// A transistor's shared model whose parameters carry tolerances, set as the
+// Set Tolerance box sets them.
+class TransistorModelText : public BuiltInTypesTest {
+protected:
+    struct Tolerance {
+        const char* parameter;
+        const char* dev;
+        int32_t devGroup;
+        const char* devDistribution;
+        const char* lot;
+        int32_t lotGroup;
+        const char* lotDistribution;
+    };
+
+    void SetUp() override {
+        BuiltInTypesTest::SetUp();
+        circuitfile::Builder b(doc);
+        q1 = b.Place(circuitfile::FactoryModel(kClassBJT), "Q1", 320, 320);
+        shared = new CPrimitiveModel;
+        ASSERT_EQ(shared->ParseModelText(".model q2n3904 npn is=6f bf=400 nf=1 vaf=74"), 1);
+        shared->AddToList(doc.GetProcessModels());
+        shared->AddRef();
+        static_cast<CPrimitiveBehavior*>(q1->GetBehavior())->SetProcessModel(shared);
+        doc.SelectPart(q1);
+        doc.SetModifiedFlag(false);
+        // The bare symbol's pins are not the point here.
+        ui.Clear();
+    }
+    CValue& Value(const char* parameter) {
+        CPrimitiveModelType* type = shared->GetModelType();
+        return *shared->GetValue(type->SettablePositionOf(type->FindDefnIndex(parameter)));
+    }
+    void Give(const Tolerance& t) {
+        CValue& value = Value(t.parameter);
+        value.SetDevValue(t.dev);
+        value.SetDevGroup(t.devGroup);
+        value.SetDevDistribution(t.devDistribution);
+        value.SetLotValue(t.lot);
+        value.SetLotGroup(t.lotGroup);
+        value.SetLotDistribution(t.lotDistribution);
+    }
+    // Edit Process (shared) Model As Text, the box answered with `typed`,
+    // or OK as it stands when nothing is typed.
+    void Edit(const std::optional<std::string>& typed = std::nullopt) {
+        ScopedDialogHandler<CEditTextFieldDlg> answer([&](CEditTextFieldDlg& d) {
+            shown = d.text;
+            if (typed) d.text = *typed;
+            return DialogResult::Ok;
+        });
+        OnEditProcessModelText(doc);
+    }
+    // Every value of the model: its text, whether given, its tolerances.
+    std::vector<std::string> Values() {
+        std::vector<std::string> out;
+        for (int n = 0; n < shared->GetValueCount(); ++n) {
+            const CValue* v = shared->GetValue(n);
+            if (v == nullptr) continue;
+            out.push_back(std::to_string(n) + ":" + (v->IsSpecified() ? v->GetText() : "-") +
+                          " dev " + std::to_string(v->GetDevGroup()) + " " + v->GetDevValue() +
+                          " " + ToLower(v->GetDevDistribution()) + " lot " +
+                          std::to_string(v->GetLotGroup()) + " " + v->GetLotValue() + " " +
+                          ToLower(v->GetLotDistribution()));
+        }
+        return out;
+    }
+
+    ScriptedUi ui;
+    CCktDoc doc;
+    CPart* q1 = nullptr;
+    CPrimitiveModel* shared = nullptr;
+    std::string shown;
+};
+
+TEST_F(TransistorModelText, ACardWithTolerancesReadsBackWhole) {
+    const std::vector<Tolerance> cases[] = {
+        {{"bf", "5%", -1, "", "", -1, ""}},
+        {{"vaf", "5%", -1, "", "", -1, ""}},
+        {{"is", "10%", 2, "GAUSSIAN", "3%", -1, "UNIFORM"},
+         {"nf", "", -1, "", "1%", 4, ""},
+         {"vaf", "2%", -1, "UNIFORM", "4%", 1, "GAUSSIAN"}},
+    };
+    for (const std::vector<Tolerance>& tolerances : cases) {
+        for (const Tolerance& t : tolerances) Give(t);
+        const std::vector<std::string> before = Values();
+        const std::string card = shared->WriteModelText();
+        SCOPED_TRACE(card);
+        ASSERT_NE(ToLower(card).find(" dev"), std::string::npos);
+        Edit();
+        EXPECT_EQ(shown, card);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(shared->WriteModelText(), card);
+        EXPECT_TRUE(doc.IsModified());
+        for (const Tolerance& t : tolerances) Give({t.parameter, "", -1, "", "", -1, ""});
+        ui.Clear();
+        doc.SetModifiedFlag(false);
+    }
+}
+
+TEST_F(TransistorModelText, ACardThatDoesNotReadWholeLeavesTheModelAsItWas) {
+    Give({"bf", "5%", -1, "", "", -1, ""});
+    const std::vector<std::string> before = Values();
+    const std::string card = shared->WriteModelText();
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {".model q2n3904 npn is=7f bogus=1 bf=300", "Parameter not found: bogus"},
+        {".model q2n3904 npn is=7f bf=300 bogus", "Parameter not found: bogus"},
+        {".model q2n3904 npn is=7f bf 300", "Misplaced ="},
+        {".model q2n3904 npn is=7f bf=", "Illegal Value after parameter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Edit(std::string(c.typed));
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(shared->WriteModelText(), card);
+        EXPECT_FALSE(doc.IsModified());
+        ui.Clear();
+    }
 }
 
 }  // namespace process_model_text_test

@@ -157,10 +157,20 @@ TEST_F(ProcessModelChoiceTest, FilterTerms) {
         int deviceClass;
         Filter want;
     };
+    // The bipolar models: rows of that class, and rows stored before rows
+    // carried a class whose model type (3) gives it.
+    const Filter bipolar = Filter::Equals("deviceClassID", 26) ||
+                           (Filter::Equals("deviceClassID", -1) && Filter::In("modelClassID", {3}));
+    // A class no model type gives: only its own rows.
+    const Filter opamps = Filter::Equals("deviceClassID", 28);
     for (const Case& c : std::vector<Case>{
-             {"NPN", "", 26,
-              Filter::Like("modelName", "NPN*") && Filter::Equals("deviceClassID", 26)},
-             {"Unspecified", "unspecified", 26, Filter::Equals("deviceClassID", 26)},
+             {"NPN", "", 26, Filter::Like("modelName", "NPN*") && bipolar},
+             {"Unspecified", "unspecified", 26, bipolar},
+             {"", "", 27,
+              Filter::Equals("deviceClassID", 27) ||
+                  (Filter::Equals("deviceClassID", -1) &&
+                   Filter::In("modelClassID", {5, 6, 7, 8, 9, 10}))},
+             {"", "", 28, opamps},
              {"", "", -1, Filter()},
              {"", "fast", -1, Filter::Like("Description", "*fast*")},
          }) {

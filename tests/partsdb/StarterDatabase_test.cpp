@@ -20,6 +20,7 @@
 #include "behaviors/Behavior.h"
 #include "behaviors/EngineMeasure_support.h"
 #include "behaviors/Engine_support.h"
+#include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/SwitchBehaviors.h"
@@ -27,15 +28,20 @@
 #include "digital/digital_support.h"
 #include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/ModelFactory.h"
+#include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "model/Value.h"
+#include "modeldialogs/ProcessModelChoice.h"
 #include "parts/Package.h"
 #include "parts/Part.h"
 #include "parts/PartPin.h"
 #include "partsdb/CategoryTree.h"
 #include "partsdb/PartTemplate.h"
+#include "partsdb/PrimitiveModelTemplate.h"
+#include "partsdb/SelectProcessModelDlg.h"
 #include "partsdb/SymbolTemplate.h"
+#include "platform/DialogRegistry.h"
 #include "platform/SvgDrawContext.h"
 #include "platform/TableDef.h"
 #include "symbols/Pin.h"
@@ -386,6 +392,87 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
         EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
     }
+}
+
+// The program's parts database, as the model choice asks for it.
+class StarterPartsHooks : public ChoosePartHooks {
+public:
+    explicit StarterPartsHooks(PartsDatabase& parts) : m_parts(parts) {}
+    PartsDatabase* GetParts() override { return &m_parts; }
+
+private:
+    PartsDatabase& m_parts;
+};
+
+// A placed transistor's Select Model, Database models: only bipolar models
+// are listed, each restores as one, and a diode model put in the preview
+// is refused with the dialog kept open. The same with a database whose
+// model rows were stored before they carried their class.
+TEST_F(StarterPartsRoad, ATransistorsSelectModelOffersOnlyBipolarModels) {
+    const std::vector<std::string> stored =
+        Texts("SELECT modelName || ' ' || modelClassID || ' ' || deviceClassID FROM RezerModel");
+    ASSERT_GE(stored.size(), 10u);
+    for (const std::string& row : stored) {
+        std::istringstream in(row);
+        std::string name;
+        int code = 0, deviceClass = 0;
+        in >> name >> code >> deviceClass;
+        EXPECT_GE(deviceClass, 0) << row;
+        if (CPrimitiveModel::DeviceClassForCode(code) >= 0)
+            EXPECT_EQ(deviceClass, CPrimitiveModel::DeviceClassForCode(code)) << row;
+    }
+    const std::set<std::string> bipolar = [&] {
+        const std::vector<std::string> names =
+            Texts("SELECT modelName FROM RezerModel WHERE modelClassID = 3");
+        return std::set<std::string>(names.begin(), names.end());
+    }();
+    ASSERT_GE(bipolar.size(), 2u);
+
+    StarterPartsHooks hooks(parts);
+    ChoosePartHooks* kept = ChoosePartHooks::Install(&hooks);
+    ScopedDialogHandler<CSelectProcessModelData> choice(&RunSelectProcessModel);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "rows stored without their class" : "the starter database");
+        if (older) Exec("UPDATE RezerModel SET deviceClassID = -1");
+        CCktDoc doc;
+        doc.SetCircuitMode(1);
+        CPart* q1 = Place(doc, "2N3904", "Q1", {"c", "b", "0"});
+        ASSERT_NE(q1, nullptr);
+        auto* transistor = dynamic_cast<CPrimitiveBehavior*>(q1->GetBehavior());
+        ASSERT_NE(transistor, nullptr);
+        CPrimitiveModel* before = transistor->GetProcessModel();
+        ASSERT_NE(before, nullptr);
+
+        std::vector<std::string> listed;
+        bool refused = false;
+        ScopedDialogHandler<CSelectProcessModelDlg> dialog([&](CSelectProcessModelDlg& d) {
+            d.OnInitDialog();
+            d.mode = CSelectProcessModelDlg::kDatabase;
+            d.ApplyFilter();
+            listed = d.rows;
+            for (const std::string& name : d.rows) {
+                CPrimitiveModelTemplate shown(&parts);
+                EXPECT_TRUE(shown.RestoreDB(name)) << name;
+                EXPECT_EQ(shown.GetDeviceClass(), kClassBJT) << name;
+            }
+            // A diode model in the preview, as a stale preview would hold.
+            ui.Clear();
+            d.selectedName = "D1N4148";
+            d.OnPreview();
+            EXPECT_EQ(d.name, "D1N4148");
+            refused = !d.OnOk();
+            EXPECT_EQ(ui.Texts(),
+                      std::vector<std::string>{"Wrong device class... can't use as the model."});
+            EXPECT_EQ(d.GetResult(), nullptr);
+            return DialogResult::Cancel;
+        });
+        transistor->SelectProcessModel(doc.GetProcessModels());
+        EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), bipolar);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(transistor->GetProcessModel(), before);
+        ui.Clear();
+    }
+    ChoosePartHooks::Install(kept);
 }
 
 // The parts a first circuit is drawn with go on a board: each has a

@@ -186,6 +186,24 @@ void CLogView::TextChanged() {
 
 std::string CLogView::GetText() const { return m_text.Joined(); }
 
+size_t CLogView::StreamText(std::string& text, Stream direction) {
+    if (direction == Stream::In) {
+        const size_t count = text.size();
+        SetText(text);
+        text.clear();
+        return count;
+    }
+    const size_t before = text.size();
+    const size_t lines = m_text.LineCount();
+    text.reserve(before + m_text.Size() + lines);
+    for (size_t line = 0; line < lines; ++line) {
+        if (line > 0) text += "\r\n";
+        text += m_text.Line(line);
+    }
+    if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(false);
+    return text.size() - before;
+}
+
 QString CLogView::toPlainText() const { return QString::fromLatin1(GetText()); }
 
 void CLogView::SetTabStops(const std::vector<int>& twips) {

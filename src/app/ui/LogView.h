@@ -17,13 +17,14 @@
 
 #include "app/LogText.h"
 #include "app/LogWindow.h"
+#include "app/TextDoc.h"
 #include "platform/View.h"
 
 class PrintJob;
 class QPrinter;
 class QTextLayout;
 
-class CLogView : public QAbstractScrollArea, public CView, public RunLogView {
+class CLogView : public QAbstractScrollArea, public CView, public RunLogView, public TextControl {
     Q_OBJECT
 public:
     // `sharedFont` is the font of every log window; a window takes it when
@@ -42,6 +43,14 @@ public:
     void RunLogGoes(SimRun& run) override;
     void BringUpSmall() override;
     void SetTabStops(const std::vector<int>& twips) override;
+    // The document's own save takes the whole text through here, with CR LF
+    // line ends as a text window gives it.
+    size_t StreamText(std::string& text, Stream direction) override;
+    // The window is read-only: it has no undo and nothing marks it changed
+    // but its document.
+    void EmptyUndoBuffer() override {}
+    bool GetModify() const override { return m_modified; }
+    void SetModify(bool modified) override { m_modified = modified; }
     // The whole text, lines joined by LF.
     std::string GetText() const;
     QString toPlainText() const;
@@ -135,4 +144,5 @@ private:
     QList<QTextOption::Tab> m_tabs;
     std::map<size_t, std::unique_ptr<QTextLayout>> m_layouts;
     int m_layoutWidth = -1;
+    bool m_modified = false;
 };

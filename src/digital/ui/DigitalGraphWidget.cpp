@@ -92,8 +92,12 @@ void PrintTimingDiagram(CDigitalGraphView& view, QPrinter& printer, PrintJob* jo
     const int dpi = screen != nullptr ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
     page.screenDpiX = page.screenDpiY = dpi > 0 ? dpi : 96;
     page.hasWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width() > 0;
-    QtDrawContext dc(printing.Painter());
-    view.OnPrint(dc, page);
+    {
+        // The context gives the painter back its state as it goes: before
+        // the painter ends.
+        QtDrawContext dc(printing.Painter());
+        view.OnPrint(dc, page);
+    }
     if (job == nullptr) quiet.End();
 }
 

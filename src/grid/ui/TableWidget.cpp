@@ -17,11 +17,15 @@ bool PrintTable(CTableView& view, QPrinter& printer, PrintJob* job) {
     PrintJob quiet(printer);
     PrintJob& printing = job != nullptr ? *job : quiet;
     if (!printing.Begin()) return false;
-    QtDrawContext dc(printing.Painter());
-    const int pages = view.OnBeginPrinting(dc);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1 && !printing.NextPage()) break;
-        view.OnPrint(dc, page);
+    {
+        // The context gives the painter back its state as it goes: before
+        // the painter ends.
+        QtDrawContext dc(printing.Painter());
+        const int pages = view.OnBeginPrinting(dc);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1 && !printing.NextPage()) break;
+            view.OnPrint(dc, page);
+        }
     }
     // A table whose window went while it printed went with it.
     if (printing.OwnerAlive()) view.OnEndPrinting();

@@ -15,10 +15,14 @@ bool PrintSymbol(CSymedView& view, QPrinter& printer, int screenDpiX, int screen
     PrintJob quiet(printer);
     PrintJob& printing = job != nullptr ? *job : quiet;
     if (!printing.Begin()) return false;
-    QtDrawContext dc(printing.Painter());
-    dc.SetPrinting(true);
-    view.OnPrint(dc, CSize(printer.resolution(), printer.resolution()),
-                 CSize(screenDpiX, screenDpiY));
+    {
+        // The context gives the painter back its state as it goes: before
+        // the painter ends.
+        QtDrawContext dc(printing.Painter());
+        dc.SetPrinting(true);
+        view.OnPrint(dc, CSize(printer.resolution(), printer.resolution()),
+                     CSize(screenDpiX, screenDpiY));
+    }
     if (job == nullptr) quiet.End();
     return true;
 }

@@ -8,9 +8,14 @@
 #include <QClipboard>
 #include <QFile>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "FormScreenshot.h"
 #include "QtTestArgs.h"
@@ -110,6 +115,65 @@ TEST(TableWidget, GrowsWhilePointsArriveCopiesAndPrints) {
         widget.View().OnEndPrinting();
     }
     EXPECT_GT(QFile(file).size(), 1000);
+    widget.View().AttachDocument(nullptr);
+}
+
+std::vector<std::string>& QtWarnings() {
+    static std::vector<std::string> said;
+    return said;
+}
+
+void KeepQtWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+    QtWarnings().push_back(text.toStdString());
+}
+
+// Print Preview of a table over several pages, closed once it shows them:
+// the painter is left as the print found it, with no word on the error
+// output.
+TEST(TableWidget, APrintPreviewLeavesThePainterBalanced) {
+    QApplication app(g_argc, g_argv);
+    ScriptedUi ui;
+    CGraphDoc doc;
+    doc.SetTitle("rc-Table");
+    TSignal* time = Vector("time", nullptr);
+    TSignal* out = Vector("v(out)", time);
+    doc.AddSignal(time, true, true, false);
+    doc.AddSignal(out, true, true, false);
+    for (int i = 0; i < 300; ++i) {
+        time->AppendValue(i * 1e-4);
+        out->AppendValue(1.0 - std::exp(-i * 0.1));
+    }
+    TableWidget widget;
+    widget.View().AttachDocument(&doc);
+    widget.View().OnInitialUpdate();
+    widget.resize(520, 360);
+    widget.show();
+    QApplication::processEvents();
+
+    int shownPages = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        if (pages == nullptr || pages->pageCount() == 0) return;
+        shownPages = pages->pageCount();
+        dialog->reject();
+    });
+    poll.start();
+    QtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepQtWarning);
+    widget.View().OnFilePrint(true);
+    qInstallMessageHandler(previous);
+    poll.stop();
+    EXPECT_GT(shownPages, 1);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    for (const std::string& said : QtWarnings())
+        EXPECT_EQ(said.find("QPainter"), std::string::npos) << said;
+    for (const std::string& said : QtWarnings())
+        EXPECT_EQ(said.find("saved states"), std::string::npos) << said;
+    EXPECT_FALSE(widget.View().Printing());
     widget.View().AttachDocument(nullptr);
 }
 

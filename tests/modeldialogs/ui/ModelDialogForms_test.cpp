@@ -204,7 +204,7 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
 // the circuit's models in "Select Process Model"; the diode then uses it.
 TEST_F(ModelDialogForms, SelectModelPicksAnotherOfTheCircuitsModels) {
     RegisterModelChoiceDialogs();
-    CPrimitiveModel* other = AddModel(circuit.doc, "D", "DFAST", 6);
+    CPrimitiveModel* other = AddModel(circuit.doc, "D", "DFAST", 2);
     const int heldBefore = other->GetRefCount();
     ui.Answer(MsgAnswer::Yes);
     ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
