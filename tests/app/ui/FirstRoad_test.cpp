@@ -154,7 +154,12 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     // The graph belongs to the circuit's project: closing asks to close both.
     ui.Answer(MsgAnswer::Yes);
     circuitWindow->close();
-    PumpUntil([] { return false; }, 200);
+    const auto savedOpen = [&] {
+        for (CktViewWidget* open : Windows<CktViewWidget>(frame))
+            if (open->View().GetDocument()->GetPathName() == saved) return true;
+        return false;
+    };
+    PumpUntil([&] { return !savedOpen() && Windows<GraphWidget>(frame).empty(); });
     for (CktViewWidget* open : Windows<CktViewWidget>(frame))
         EXPECT_NE(open->View().GetDocument()->GetPathName(), saved);
     EXPECT_TRUE(Windows<GraphWidget>(frame).empty()) << DescribeWindows(frame);
@@ -165,7 +170,7 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
 
     ui.AnswerFile(saved);
     CommandAction(frame, ID_FILE_OPEN)->trigger();
-    PumpUntil([] { return false; }, 200);
+    PumpUntil(savedOpen);
     CCktDoc* reopened = nullptr;
     for (CktViewWidget* open : Windows<CktViewWidget>(frame))
         if (open->View().GetDocument()->GetPathName() == saved)
