@@ -154,14 +154,16 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     // The graph belongs to the circuit's project: closing asks to close both.
     ui.Answer(MsgAnswer::Yes);
     circuitWindow->close();
-    const auto savedOpen = [&] {
-        for (CktViewWidget* open : Windows<CktViewWidget>(frame))
-            if (open->View().GetDocument()->GetPathName() == saved) return true;
+    // A window on its way out may already have let its document go.
+    const auto savedOpen = [&](bool orClosing) {
+        for (CktViewWidget* open : Windows<CktViewWidget>(frame)) {
+            const CDocument* shown = open->View().GetDocument();
+            if (shown == nullptr ? orClosing : shown->GetPathName() == saved) return true;
+        }
         return false;
     };
-    PumpUntil([&] { return !savedOpen() && Windows<GraphWidget>(frame).empty(); });
-    for (CktViewWidget* open : Windows<CktViewWidget>(frame))
-        EXPECT_NE(open->View().GetDocument()->GetPathName(), saved);
+    PumpUntil([&] { return !savedOpen(true) && Windows<GraphWidget>(frame).empty(); });
+    EXPECT_FALSE(savedOpen(true)) << DescribeWindows(frame);
     EXPECT_TRUE(Windows<GraphWidget>(frame).empty()) << DescribeWindows(frame);
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"There are still graphs and/or text windows open for this "
@@ -170,11 +172,12 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
 
     ui.AnswerFile(saved);
     CommandAction(frame, ID_FILE_OPEN)->trigger();
-    PumpUntil(savedOpen);
+    PumpUntil([&] { return savedOpen(false); });
     CCktDoc* reopened = nullptr;
     for (CktViewWidget* open : Windows<CktViewWidget>(frame))
-        if (open->View().GetDocument()->GetPathName() == saved)
-            reopened = open->View().GetDocument();
+        if (CCktDoc* shown = open->View().GetDocument();
+            shown != nullptr && shown->GetPathName() == saved)
+            reopened = shown;
     ASSERT_NE(reopened, nullptr) << DescribeWindows(frame) << ::testing::PrintToString(ui.Texts());
     EXPECT_EQ(reopened->GetParts().GetSize(), 5);
     EXPECT_TRUE(reopened->GetSimIF()->IsTranSelected());
