@@ -52,8 +52,9 @@ QStringList Device(const QString& category, const QString& name) {
     if (category == QLatin1String("Voltage Sources")) return {kAnalog, "Sources", category, name};
     if (category == QLatin1String("Op-Amps")) return {kAnalog, "Linear ICs", category, name};
     // A digital circuit's tab lists the digital categories alone.
-    if (category == QLatin1String("Counters") || category == QLatin1String("Sources and Ports"))
-        return {category, name};
+    // Counters come in several families, each a branch of its own.
+    if (category == QLatin1String("Counters")) return {category, "LS", name};
+    if (category == QLatin1String("Sources and Ports")) return {category, name};
     return {kAnalog, "Transistors", category, name};
 }
 
