@@ -86,6 +86,28 @@ protected:
         return steps.empty() ? std::string() : steps.back()->GetLabel();
     }
 
+    // The part picked alone and deleted with the Delete key.
+    void DeleteWithTheKey(const char* name) {
+        Click(EmptySpot());
+        Click(BodyOf(name));
+        widget->setFocus();
+        PressKey(*frame, widget, Qt::Key_Delete);
+    }
+    // The part copied, pasted and placed on the empty sheet; `following` runs
+    // while the pasted copy still follows the pointer.
+    void PasteAndPlace(const char* name, const std::function<void()>& following = {}) {
+        Click(EmptySpot());
+        Click(BodyOf(name));
+        Command(ID_EDIT_COPY);
+        Command(ID_EDIT_PASTE);
+        const CPoint spot = EmptySpot();
+        const int32_t grid = sheet->Doc().m_gridSpacing;
+        Send(QEvent::MouseMove, {spot.x - grid, spot.y - grid});
+        if (following) following();
+        Send(QEvent::MouseMove, spot);
+        Click(spot);
+    }
+
     // The sheet as the window shows it now, in logical units.
     CRect Visible() {
         DrawContext* dc = sheet->View().GetDrawContext();
@@ -279,27 +301,11 @@ TEST_P(EditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
          [&] { return r1->GetSymbolRect() != r1Body; }},
         {"Undo of the rotation", [&] { Command(ID_EDIT_UNDO); },
          [&] { return r1->GetSymbolRect() == r1Body; }},
-        {"R2 selected and deleted",
-         [&] {
-             Click(EmptySpot());
-             Click(BodyOf("R2"));
-             widget->setFocus();
-             PressKey(*frame, widget, Qt::Key_Delete);
-         },
+        {"R2 selected and deleted", [&] { DeleteWithTheKey("R2"); },
          [&] { return doc.GetParts().GetLiveCount() == parts - 1; }},
         {"Undo of the delete", [&] { Command(ID_EDIT_UNDO); },
          [&] { return doc.GetParts().GetLiveCount() == parts; }},
-        {"R1 copied and pasted on the empty sheet",
-         [&] {
-             Click(EmptySpot());
-             Click(BodyOf("R1"));
-             Command(ID_EDIT_COPY);
-             Command(ID_EDIT_PASTE);
-             const CPoint spot = EmptySpot();
-             Send(QEvent::MouseMove, {spot.x - grid, spot.y - grid});
-             Send(QEvent::MouseMove, spot);
-             Click(spot);
-         },
+        {"R1 copied and pasted on the empty sheet", [&] { PasteAndPlace("R1"); },
          [&] { return doc.editorState == 4 && doc.GetParts().GetLiveCount() == parts + 1; }},
         {"Undo of the paste", [&] { Command(ID_EDIT_UNDO); },
          [&] { return doc.GetParts().GetLiveCount() == parts; }},
@@ -529,28 +535,16 @@ TEST_P(ZoomedEditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
         {"R1 flipped, pins given new vertices", turned(kFlipHorizontal, false),
          [&] { return LastStep() == "Flip Horizontal"; }},
         {"Undo of the flip", undoneTurn, [&] { return r1->GetPosition() == r1At; }},
-        {"R2 deleted",
-         [&] {
-             Click(EmptySpot());
-             Click(BodyOf("R2"));
-             widget->setFocus();
-             PressKey(*frame, widget, Qt::Key_Delete);
-         },
+        {"R2 deleted", [&] { DeleteWithTheKey("R2"); },
          [&] { return doc.GetParts().GetLiveCount() == parts - 1; }},
         {"Undo of the delete", [&] { Command(ID_EDIT_UNDO); },
          [&] { return doc.GetParts().GetLiveCount() == parts; }},
         {"R1 pasted and placed",
          [&] {
-             Click(EmptySpot());
-             Click(BodyOf("R1"));
-             Command(ID_EDIT_COPY);
-             Command(ID_EDIT_PASTE);
-             const CPoint spot = EmptySpot();
-             Send(QEvent::MouseMove, {spot.x - grid, spot.y - grid});
-             QApplication::processEvents();
-             ExpectLikeWholeRepaint("R1 pasted, following the pointer");
-             Send(QEvent::MouseMove, spot);
-             Click(spot);
+             PasteAndPlace("R1", [&] {
+                 QApplication::processEvents();
+                 ExpectLikeWholeRepaint("R1 pasted, following the pointer");
+             });
          },
          [&] { return doc.editorState == 4 && doc.GetParts().GetLiveCount() == parts + 1; }},
         {"Undo of the paste", [&] { Command(ID_EDIT_UNDO); },
