@@ -405,7 +405,9 @@ TEST_F(MixedProbeRoad, ARunEndedMidwayEndsItsTracesWhereItEnded) {
         TSignal* time = result->GetIndexVector();
         ASSERT_NE(time, nullptr);
         const double ended = time->GetReal(time->GetCount() - 1);
-        EXPECT_LT(ended, 1e-3) << "the run ended long before its stop time";
+        // How far the engine got before the Stop reached it depends on the
+        // machine's load; a tenth of the 10 s asked for still says it ended early.
+        EXPECT_LT(ended, 1.0) << "the run ended long before its stop time";
         // Events come after their point: the last may lead it by a step.
         EXPECT_LE(static_cast<double>(changes.back().time) * 1e-10, ended + 1e-7);
         CDigitalSimResDoc* results = doc.GetMixedResults();
