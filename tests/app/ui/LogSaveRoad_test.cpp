@@ -57,7 +57,7 @@ TEST_F(LogSaveRoad, CtrlSAndTheToolbarSaveWriteTheWholeLog) {
         SCOPED_TRACE("Ctrl+S, no name yet");
         ui.AnswerFile(path);
         road::PressKey(*frame, log, Qt::Key_S, Qt::ControlModifier);
-        PumpFor(100);
+        PumpUntil([&] { return FileBytes(path) == document; });
         EXPECT_EQ(log->GetDocument()->GetPathName(), path);
         EXPECT_TRUE(FileBytes(path) == document) << FileBytes(path).size() << " bytes";
     }
@@ -68,7 +68,7 @@ TEST_F(LogSaveRoad, CtrlSAndTheToolbarSaveWriteTheWholeLog) {
         QAction* menuSave = MenuBarItem(*frame, ID_SAVE_40149);
         ASSERT_NE(menuSave, nullptr);
         menuSave->trigger();
-        PumpFor(100);
+        PumpUntil([&] { return FileBytes(path) == shown; });
         ASSERT_TRUE(FileBytes(path) == shown) << FileBytes(path).size() << " bytes";
 
         frame->RefreshCommandUI();
@@ -80,7 +80,7 @@ TEST_F(LogSaveRoad, CtrlSAndTheToolbarSaveWriteTheWholeLog) {
             ASSERT_TRUE(save->isEnabled());
             save->trigger();
         }
-        PumpFor(100);
+        PumpUntil([&] { return FileBytes(path) == document; });
         EXPECT_TRUE(FileBytes(path) == document) << FileBytes(path).size() << " bytes";
     }
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());

@@ -93,13 +93,16 @@ TEST_F(SevenSegmentRoad, ADecoderFromFourInputPortsShowsEachDigitOnTheSheet) {
         run->trigger();
         ASSERT_TRUE(PumpUntil([&] { return !RunsCommands(*frame); }));
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-        PumpFor(200);
-        std::string lit;
-        for (int k = 0; k < 7; ++k) {
-            const std::optional<int32_t> level = display->FindModelPinLevel(std::to_string(k));
-            if (level && *level == 1) lit += kDisplaySegments[k];
-        }
-        EXPECT_EQ(lit, kDigitSegments[digit]);
+        const auto lit = [&] {
+            std::string segments;
+            for (int k = 0; k < 7; ++k) {
+                const std::optional<int32_t> level = display->FindModelPinLevel(std::to_string(k));
+                if (level && *level == 1) segments += kDisplaySegments[k];
+            }
+            return segments;
+        };
+        PumpUntil([&] { return lit() == kDigitSegments[digit]; });
+        EXPECT_EQ(lit(), kDigitSegments[digit]);
         widget.viewport()->repaint();
         PumpFor(100);
         litPixels[digit] = RedPixelsOf(widget, sheet, *display);

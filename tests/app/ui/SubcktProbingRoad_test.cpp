@@ -168,7 +168,8 @@ protected:
             ui.Answer(MsgAnswer::Yes);
             button->click();
         });
-        PumpUntil([&] { return ProbingWindowOf(*frame, part) != nullptr; }, 2000);
+        // The window opens, or a message says why it did not.
+        PumpUntil([&] { return ProbingWindowOf(*frame, part) != nullptr || !ui.Texts().empty(); });
         // It stays open.
         PumpFor(200);
         return ProbingWindowOf(*frame, part);
