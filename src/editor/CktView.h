@@ -548,8 +548,6 @@ public:
     std::vector<CSegment*> m_stretches;
     // Every segment the running drag stretches, straight or not.
     std::vector<CSegment*> m_stretched;
-    // The next end of edit paints the whole view again.
-    bool m_repaintWhenEnded = false;
     CRect m_printClip;
     bool m_bPreviewing = false;
     int m_curPage = -1;

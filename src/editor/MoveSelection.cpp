@@ -908,7 +908,6 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
                 group->Append(std::move(a));
             }
         }
-        m_repaintWhenEnded = !m_stretched.empty();
         SquareStretchedWires();
         doc->connectPending = true;
     }

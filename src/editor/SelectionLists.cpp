@@ -394,12 +394,6 @@ bool CCktView::EndEditUpdate(bool argument) {
     } else {
         ClearSelection();
     }
-    // Wires a drag stretched are laid again as they end up, in pieces the
-    // reconnection joins and splits: the whole view shows them as they are.
-    if (m_repaintWhenEnded) {
-        m_repaintWhenEnded = false;
-        InvalidateAll();
-    }
     for (CMyObArray* list :
          {&doc->GetScratchTexts(), &doc->GetScratchObjects(0), &doc->GetScratchObjects(1)}) {
         list->ReleaseAll();

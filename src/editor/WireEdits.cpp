@@ -504,6 +504,9 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
             while (!other->GetPinRefs().IsEmpty()) other->RemovePinRefAt(0, true);
             doc->RemoveVertex(other, true);
         }
+        // The vertices on the spot are one now, which may show a junction
+        // dot where none of them did.
+        if (here.size() > 1) m->Invalidate(this, &dc, 0, 0);
     } else {
         doc->AddVertexAt(x, y, m, true, -1);
         if (index != nullptr) index->NoteVertex(m);

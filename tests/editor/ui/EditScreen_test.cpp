@@ -603,7 +603,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedEditScreenRoad,
 // R2 dragged so that a wire it stretches is laid again along a new route
 // that ends inside another wire, where a new junction dot appears: the
 // screen against a whole repaint while R2 stays selected, after an Undo
-// right away, and after the click that ends the selection and an Undo then.
+// right away, and after the click that ends the selection, an Undo then
+// and its Redo.
 class RouteScreenRoad : public ZoomedEditScreenRoad {
 protected:
     CPoint DragOffset(CPart& part) {
@@ -665,6 +666,9 @@ TEST_P(RouteScreenRoad, ARerouteAndItsUndoShowAsAWholeRepaintWould) {
     ExpectLikeWholeRepaint("a click on the empty sheet");
     undo();
     ExpectLikeWholeRepaint("Undo after the click");
+    Command(ID_EDIT_REDO);
+    ASSERT_EQ(r2->GetPosition(), *dropped);
+    ExpectLikeWholeRepaint("Redo");
     ScreenshotWindow(*frame, "route-screen-" + Name({GetParam(), 0}));
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
