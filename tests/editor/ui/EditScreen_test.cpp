@@ -12,7 +12,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "app/ui/RoadSupport.h"
 #include "editor/ui/ScreenPixels.h"
@@ -590,15 +592,21 @@ TEST_P(ZoomedEditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedEditScreenRoad,
-                         ::testing::Values(ScreenCase{"common-emitter.ckt", Zoom::TwoStepsOut},
-                                           ScreenCase{"common-emitter.ckt", Zoom::AsOpened},
-                                           ScreenCase{"common-emitter.ckt", Zoom::ThreeStepsIn},
-                                           ScreenCase{"common-emitter.ckt", Zoom::FitCircuit},
-                                           ScreenCase{"inverting-amplifier.ckt", Zoom::TwoStepsOut},
-                                           ScreenCase{"inverting-amplifier.ckt",
-                                                      Zoom::ThreeStepsIn}),
-                         Name);
+// The common-emitter two steps out, as opened, three steps in and fitted,
+// then `more`.
+std::vector<ScreenCase> CommonEmitterZoomsAnd(std::initializer_list<ScreenCase> more) {
+    std::vector<ScreenCase> cases;
+    for (Zoom zoom : {Zoom::TwoStepsOut, Zoom::AsOpened, Zoom::ThreeStepsIn, Zoom::FitCircuit})
+        cases.push_back({"common-emitter.ckt", zoom});
+    cases.insert(cases.end(), more);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, ZoomedEditScreenRoad,
+    ::testing::ValuesIn(CommonEmitterZoomsAnd({{"inverting-amplifier.ckt", Zoom::TwoStepsOut},
+                                               {"inverting-amplifier.ckt", Zoom::ThreeStepsIn}})),
+    Name);
 
 // R2 dragged so that a wire it stretches is laid again along a new route
 // that ends inside another wire, where a new junction dot appears: the
@@ -673,14 +681,11 @@ TEST_P(RouteScreenRoad, ARerouteAndItsUndoShowAsAWholeRepaintWould) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, RouteScreenRoad,
-                         ::testing::Values(ScreenCase{"common-emitter.ckt", Zoom::TwoStepsOut},
-                                           ScreenCase{"common-emitter.ckt", Zoom::AsOpened},
-                                           ScreenCase{"common-emitter.ckt", Zoom::ThreeStepsIn},
-                                           ScreenCase{"common-emitter.ckt", Zoom::FitCircuit},
-                                           ScreenCase{"inverting-amplifier.ckt", Zoom::FitCircuit,
-                                                      RouteDrag::BodyRightHalfDown}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, RouteScreenRoad,
+    ::testing::ValuesIn(CommonEmitterZoomsAnd({{"inverting-amplifier.ckt", Zoom::FitCircuit,
+                                                RouteDrag::BodyRightHalfDown}})),
+    Name);
 
 // The rows and columns of `picture` within `area` that hold anything but
 // the white sheet and the grey grid dots.
