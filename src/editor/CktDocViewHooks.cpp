@@ -29,7 +29,9 @@ void CCktDoc::QueuePartRedraw(CElementInList* element) {
 }
 
 void CCktDoc::InvalidateInView(const CRect& rect, bool erase) {
-    if (SchematicViewLink* view = GetViewLink()) view->InvalidateLogicalRect(rect, erase);
+    // What a part drew within its rectangle, with the pixels its outline
+    // reaches past the rectangle's edges.
+    if (SchematicViewLink* view = GetViewLink()) view->InvalidateDrawn(rect, 0, erase);
 }
 
 void CCktDoc::RestartStepTimer(int milliseconds) {

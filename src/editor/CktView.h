@@ -181,6 +181,10 @@ public:
     // part's rectangle taken from `partRect`, which may do its own work on
     // the part (drawing does, so it walks the parts once).
     CRect CircuitExtent(const std::function<CRect(CPart&)>& partRect) const;
+    // The pixels the selection's wiring drew, in one rectangle: each wire
+    // with a selected end and each selected vertex.
+    CRect SelectedWiringDrawn(const std::vector<CSegmentSnapshot>& runs);
+    // The selection's wiring, parts and text, each where it drew.
     void InvalidateSelectionBounds(DrawContext& dc);
     void DrawSelection(DrawContext& dc);
     void DeselectWiring();
@@ -215,13 +219,13 @@ public:
     // the corner would meet a part or another net). A stretched wire that
     // stayed straight but would run along another net's wiring or through a
     // part is laid beside them, out and back in.
-    void SquareStretchedWires(DrawContext& dc);
+    void SquareStretchedWires();
     // Lays the stretch along the route from its moved end to `end` (or to a
     // new vertex that splits `inside` at the route's last point), and takes
     // away the wiring left hanging from its old fixed end.
-    void LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fixed,
-                           const std::vector<CPoint>& route, CVertex* end, CSegment* inside,
-                           int net, WiringNets& nets, WiringIndex& near, bool record);
+    void LayStretchedRoute(CSegment* stretch, CVertex* fixed, const std::vector<CPoint>& route,
+                           CVertex* end, CSegment* inside, int net, WiringNets& nets,
+                           WiringIndex& near, bool record);
     void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
     void MoveSelectedParts(int32_t dx, int32_t dy, bool record);
     void MoveSelectedText(int32_t dx, int32_t dy, bool record);
@@ -544,8 +548,6 @@ public:
     std::vector<CSegment*> m_stretches;
     // Every segment the running drag stretches, straight or not.
     std::vector<CSegment*> m_stretched;
-    // The next end of edit paints the whole view again.
-    bool m_repaintWhenEnded = false;
     CRect m_printClip;
     bool m_bPreviewing = false;
     int m_curPage = -1;

@@ -700,7 +700,7 @@ std::vector<std::vector<CPoint>> Doglegs(CPoint moved, CPoint fixed, int32_t ste
 
 }  // namespace
 
-void CCktView::SquareStretchedWires(DrawContext& dc) {
+void CCktView::SquareStretchedWires() {
     CCktDoc* doc = GetDocument();
     const std::vector<CSegment*> stretches = std::move(m_stretches);
     m_stretches.clear();
@@ -776,24 +776,21 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
         }
         // The straight wire as it lies is laid by the reconnection.
         if (!chosen || (chosen->points.size() == 2 && chosen->end.vertex == fixed)) continue;
-        LayStretchedRoute(dc, s, fixed, chosen->points, chosen->end.vertex, chosen->end.inside, net,
+        LayStretchedRoute(s, fixed, chosen->points, chosen->end.vertex, chosen->end.inside, net,
                           nets, *near, record);
     }
 }
 
-void CCktView::LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fixed,
+void CCktView::LayStretchedRoute(CSegment* stretch, CVertex* fixed,
                                  const std::vector<CPoint>& route, CVertex* end, CSegment* inside,
                                  int net, WiringNets& nets, WiringIndex& near, bool record) {
     CCktDoc* doc = GetDocument();
-    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    const auto cover = [&](CPoint p) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x + 1);
-        box.bottom = std::max(box.bottom, p.y + 1);
-    };
-    for (const CPoint p : route) cover(p);
-    cover(fixed->GetPosition());
+    // Each piece of wiring the route changes asks for the pixels it drew:
+    // the stretch where it ran, a dot that may go or appear, what is laid
+    // and what is taken away.
+    const auto shown = [this](CElementInList* e) { e->Invalidate(this, nullptr, 0, 0); };
+    shown(stretch);
+    shown(fixed);
     // A route that ends inside its own wire splits it there.
     if (end == nullptr && inside != nullptr) {
         doc->AddVertexAt(route.back().x, route.back().y, end, record, -1);
@@ -841,15 +838,20 @@ void CCktView::LayStretchedRoute(DrawContext& dc, CSegment* stretch, CVertex* fi
         CVertex* far = last != nullptr ? SegmentOtherEnd(at, last) : nullptr;
         if (last != nullptr) {
             ElementHold<CSegment> hold(last);
+            shown(last);
             doc->DetachSegment(last, record);
             doc->RemoveSegment(last, record);
         }
         doc->RemoveVertex(at, record);
         if (far == nullptr) break;
+        shown(far);
         at = far;
     }
-    box.InflateRect(4, 4);
-    InvalidateDeviceRect(dc.LPtoDP(box), true);
+    shown(stretch);
+    for (CVertex* corner : corners) {
+        shown(corner);
+        for (CSegment* leg : corner->GetSegments()) shown(leg);
+    }
 }
 
 void CCktView::EndMouseDrag(DrawContext& dc) {
@@ -906,8 +908,7 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
                 group->Append(std::move(a));
             }
         }
-        m_repaintWhenEnded = !m_stretched.empty();
-        SquareStretchedWires(dc);
+        SquareStretchedWires();
         doc->connectPending = true;
     }
     m_stretches.clear();

@@ -8,6 +8,7 @@
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
 #include "model/PartBase.h"
@@ -276,16 +277,28 @@ CRect CCktView::CircuitExtent(const std::function<CRect(CPart&)>& partRect) cons
     return Extent(GetDocument(), true, partRect);
 }
 
+CRect CCktView::SelectedWiringDrawn(const std::vector<CSegmentSnapshot>& runs) {
+    CRect device;
+    for (const CSegmentSnapshot& run : runs) {
+        CRect bounds;
+        SetNormalizedRect(run.x1, run.y1, run.x2, run.y2, bounds);
+        const int32_t pen = run.segment != nullptr ? run.segment->DrawnPenWidth() : 0;
+        device.UnionRect(device, DrawnDeviceRect(bounds, pen));
+    }
+    if (CCktDoc* doc = GetDocument())
+        for (CElementInList* e : doc->GetSelectedVertices())
+            if (auto* v = static_cast<CVertex*>(e))
+                device.UnionRect(device, DrawnDeviceRect(v->DrawnBounds(), 0));
+    return device;
+}
+
 void CCktView::InvalidateSelectionBounds(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     std::vector<CSegmentSnapshot> runs;
     CollectWireRuns(runs);
     if (runs.empty() && !doc->HasSelection()) return;
-    CRect r = SelectionBounds(runs);
-    const int grow = 1 + static_cast<int>(3 / GetScale());
-    r.InflateRect(grow, grow);
-    InvalidateDeviceRect(dc.LPtoDP(r), true);
+    InvalidateDeviceRect(SelectedWiringDrawn(runs), true);
     // Text first: a part asks the window for a surface of its own, which
     // may end the one `dc` stands for.
     for (CElementInList* t : doc->GetSelectedTexts())
@@ -380,12 +393,6 @@ bool CCktView::EndEditUpdate(bool argument) {
         }
     } else {
         ClearSelection();
-    }
-    // Wires a drag stretched are laid again as they end up, in pieces the
-    // reconnection joins and splits: the whole view shows them as they are.
-    if (m_repaintWhenEnded) {
-        m_repaintWhenEnded = false;
-        InvalidateAll();
     }
     for (CMyObArray* list :
          {&doc->GetScratchTexts(), &doc->GetScratchObjects(0), &doc->GetScratchObjects(1)}) {

@@ -101,6 +101,8 @@ void CVertexSegmentAction::DoRedo() {
     if (vertex == nullptr && doc != nullptr) vertex = doc->FindNearestVertex(x, y);
     if (vertex == nullptr) return;
     vertex->InsertSegmentAt(listPosition, segment);
+    // A wire more may show a junction dot.
+    vertex->Invalidate(nullptr, nullptr, 1, 0);
 }
 
 void CVertexSegmentAction::DoUndo() {
@@ -113,6 +115,8 @@ void CVertexSegmentAction::DoUndo() {
     if (vertex == nullptr || vertex->FindSegmentPosition(segment) < 0) return;
     segment->Invalidate(nullptr, nullptr, 0, 0);
     vertex->RemoveSegment(segment, false);
+    // A wire less may take its junction dot away.
+    vertex->Invalidate(nullptr, nullptr, 1, 0);
 }
 
 void CSegmentEndAction::DoRedo() {
@@ -120,7 +124,9 @@ void CSegmentEndAction::DoRedo() {
     CSegment* segment = FindSegment(doc, segmentIndex, end0, end1);
     CVertex* vertex = FindVertex(doc, vertexIndex, CPoint(x, y));
     if (segment == nullptr || vertex == nullptr || endIndex < 0) return;
+    segment->Invalidate(nullptr, nullptr, 0, 0);
     segment->SetEnd(endIndex, vertex, false);
+    segment->Invalidate(nullptr, nullptr, 0, 0);
 }
 
 void CSegmentEndAction::DoUndo() {
@@ -129,7 +135,9 @@ void CSegmentEndAction::DoUndo() {
     CVertex* vertex = FindVertex(doc, vertexIndex, CPoint(x, y));
     if (segment == nullptr || vertex == nullptr || endIndex < 0) return;
     if (segment->GetEnd(endIndex) != vertex) endIndex ^= 1;
-    if (segment->GetEnd(endIndex) == vertex) segment->ClearEnd(endIndex, false);
+    if (segment->GetEnd(endIndex) != vertex) return;
+    segment->Invalidate(nullptr, nullptr, 0, 0);
+    segment->ClearEnd(endIndex, false);
 }
 
 void CVertexPinRefAction::DoRedo() {
@@ -144,13 +152,18 @@ void CVertexPinRefAction::DoRedo() {
                  PinRef(static_cast<int16_t>(partIndex), 0, static_cast<int16_t>(pinIndex)));
     refs.RemoveAll();
     for (const PinRef& ref : order) refs.Add(ref);
+    // A pin more may show a junction dot.
+    vertex->Invalidate(nullptr, nullptr, 1, 0);
 }
 
 void CVertexPinRefAction::DoUndo() {
     CVertex* vertex = FindVertex(GetDocument(), vertexIndex, CPoint(x, y));
     if (vertex == nullptr) return;
     const int i = vertex->FindPinRef(partIndex, pinIndex);
-    if (i >= 0) vertex->RemovePinRefAt(i, false);
+    if (i < 0) return;
+    vertex->RemovePinRefAt(i, false);
+    // A pin less may take its junction dot away.
+    vertex->Invalidate(nullptr, nullptr, 1, 0);
 }
 
 void CPinVertexAction::DoRedo() {

@@ -504,6 +504,9 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
             while (!other->GetPinRefs().IsEmpty()) other->RemovePinRefAt(0, true);
             doc->RemoveVertex(other, true);
         }
+        // The vertices on the spot are one now, which may show a junction
+        // dot where none of them did.
+        if (here.size() > 1) m->Invalidate(this, &dc, 0, 0);
     } else {
         doc->AddVertexAt(x, y, m, true, -1);
         if (index != nullptr) index->NoteVertex(m);
@@ -562,6 +565,9 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
         return *spare;
     };
     const CRect r = SelectionBounds(runs);
+    // Where the selection's wiring drew before it is laid again; what is
+    // laid asks for its own pixels.
+    const CRect drawn = SelectedWiringDrawn(runs);
     // A wire the drag stretched (one end moved, the other stayed) is laid
     // for the user: it keeps to the net it was on.
     WiringNets nets;
@@ -590,17 +596,7 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
     std::optional<RelaySets> relay;
     WiringIndex* index = WiringIndex::For(doc);
     if (index != nullptr && RelaySets::For(doc) == nullptr) relay.emplace(*doc, *index);
-    {
-        const double scale = GetScale();
-        CRect inv = r;
-        inv.right -= 1;
-        inv.bottom -= 1;
-        inv.left -= static_cast<int>(2 / scale);
-        inv.top -= static_cast<int>(2 / scale);
-        inv.right += static_cast<int>(3 / scale);
-        inv.bottom += static_cast<int>(3 / scale);
-        InvalidateDeviceRect(dcp->LPtoDP(inv), true);
-    }
+    InvalidateDeviceRect(drawn, true);
     for (CElementInList* e : doc->GetSelectedParts()) {
         auto* part = dynamic_cast<CPartBase*>(e);
         if (part == nullptr) continue;

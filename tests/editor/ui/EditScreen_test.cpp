@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "app/ui/RoadSupport.h"
 #include "editor/ui/ScreenPixels.h"
@@ -27,9 +30,15 @@ namespace {
 // after Fit Circuit in View, and two notches of Ctrl+wheel out or three in.
 enum class Zoom { AsOpened, Closer, FitCircuit, TwoStepsOut, ThreeStepsIn };
 
+// How a road drags the example's R2 so that a wire it pulls is laid again
+// along a new route: four grid squares straight down, or one body width to
+// the right and half a body down.
+enum class RouteDrag { FourSquaresDown, BodyRightHalfDown };
+
 struct ScreenCase {
     const char* example;
     Zoom zoom;
+    RouteDrag drag = RouteDrag::FourSquaresDown;
 };
 
 std::string Name(const ::testing::TestParamInfo<ScreenCase>& info) {
@@ -583,15 +592,100 @@ TEST_P(ZoomedEditScreenRoad, EachEditShowsOnTheScreenAsAWholeRepaintWould) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedEditScreenRoad,
-                         ::testing::Values(ScreenCase{"common-emitter.ckt", Zoom::TwoStepsOut},
-                                           ScreenCase{"common-emitter.ckt", Zoom::AsOpened},
-                                           ScreenCase{"common-emitter.ckt", Zoom::ThreeStepsIn},
-                                           ScreenCase{"common-emitter.ckt", Zoom::FitCircuit},
-                                           ScreenCase{"inverting-amplifier.ckt", Zoom::TwoStepsOut},
-                                           ScreenCase{"inverting-amplifier.ckt",
-                                                      Zoom::ThreeStepsIn}),
-                         Name);
+// The common-emitter two steps out, as opened, three steps in and fitted,
+// then `more`.
+std::vector<ScreenCase> CommonEmitterZoomsAnd(std::initializer_list<ScreenCase> more) {
+    std::vector<ScreenCase> cases;
+    for (Zoom zoom : {Zoom::TwoStepsOut, Zoom::AsOpened, Zoom::ThreeStepsIn, Zoom::FitCircuit})
+        cases.push_back({"common-emitter.ckt", zoom});
+    cases.insert(cases.end(), more);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, ZoomedEditScreenRoad,
+    ::testing::ValuesIn(CommonEmitterZoomsAnd({{"inverting-amplifier.ckt", Zoom::TwoStepsOut},
+                                               {"inverting-amplifier.ckt", Zoom::ThreeStepsIn}})),
+    Name);
+
+// R2 dragged so that a wire it stretches is laid again along a new route
+// that ends inside another wire, where a new junction dot appears: the
+// screen against a whole repaint while R2 stays selected, after an Undo
+// right away, and after the click that ends the selection, an Undo then
+// and its Redo.
+class RouteScreenRoad : public ZoomedEditScreenRoad {
+protected:
+    CPoint DragOffset(CPart& part) {
+        const int32_t grid = sheet->Doc().m_gridSpacing;
+        if (GetParam().drag == RouteDrag::FourSquaresDown) return {0, 4 * grid};
+        const CRect body = part.GetSymbolRect();
+        return {body.right - body.left, (body.bottom - body.top) / 2};
+    }
+    // The vertices that show a junction dot, by place.
+    std::vector<CPoint> Junctions() {
+        std::vector<CPoint> at;
+        for (CElementInList* e : sheet->Doc().GetVertices())
+            if (auto* v = static_cast<CVertex*>(e); v != nullptr && v->IsJunction())
+                at.push_back(v->GetPosition());
+        std::sort(at.begin(), at.end(),
+                  [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return at;
+    }
+};
+
+TEST_P(RouteScreenRoad, ARerouteAndItsUndoShowAsAWholeRepaintWould) {
+    Start();
+    widget = OpenExample(GetParam().example);
+    ASSERT_NE(widget, nullptr);
+    widget->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    sheet = std::make_unique<Schematic>(*widget);
+    SetZoom(GetParam().zoom);
+    CPart* r2 = sheet->PartNamed("R2");
+    ASSERT_NE(r2, nullptr);
+    const CPoint r2At = r2->GetPosition();
+    const CPoint offset = DragOffset(*r2);
+    const std::vector<CPoint> junctions = Junctions();
+    // Where the grid puts R2.
+    std::optional<CPoint> dropped;
+    const auto dragR2 = [&] {
+        const CPoint from = BodyOf("R2");
+        Drag({from, {from.x + offset.x, from.y + offset.y}});
+        ASSERT_NE(r2->GetPosition(), r2At);
+        if (!dropped) dropped = r2->GetPosition();
+        ASSERT_EQ(r2->GetPosition(), *dropped);
+        ASSERT_TRUE(r2->IsSelected());
+        EXPECT_NE(Junctions(), junctions) << "the route made no junction";
+    };
+    const auto undo = [&] {
+        Command(ID_EDIT_UNDO);
+        ASSERT_EQ(r2->GetPosition(), r2At);
+        EXPECT_EQ(Junctions(), junctions);
+    };
+
+    dragR2();
+    ExpectLikeWholeRepaint("R2 let go, still selected");
+    undo();
+    ExpectLikeWholeRepaint("Undo while R2 is selected");
+    dragR2();
+    ExpectLikeWholeRepaint("R2 let go again");
+    Click(EmptySpot());
+    ASSERT_FALSE(sheet->Doc().HasSelection());
+    ExpectLikeWholeRepaint("a click on the empty sheet");
+    undo();
+    ExpectLikeWholeRepaint("Undo after the click");
+    Command(ID_EDIT_REDO);
+    ASSERT_EQ(r2->GetPosition(), *dropped);
+    ExpectLikeWholeRepaint("Redo");
+    ScreenshotWindow(*frame, "route-screen-" + Name({GetParam(), 0}));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, RouteScreenRoad,
+    ::testing::ValuesIn(CommonEmitterZoomsAnd({{"inverting-amplifier.ckt", Zoom::FitCircuit,
+                                                RouteDrag::BodyRightHalfDown}})),
+    Name);
 
 // The rows and columns of `picture` within `area` that hold anything but
 // the white sheet and the grey grid dots.
