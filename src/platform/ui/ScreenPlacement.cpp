@@ -14,7 +14,8 @@ namespace {
 QMargins LikelyFrameMargins(const QWidget& window) {
     const int title = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
                                QFontMetrics(QApplication::font()).height() + 12);
-    constexpr int kBorder = 4;
+    // Borders of a few pixels, and handles at the bottom some draw.
+    constexpr int kBorder = 8;
     return {kBorder, title + kBorder, kBorder, kBorder};
 }
 

@@ -130,10 +130,10 @@ TEST_F(GraphInteractionTest, AClickShowsTheDifferencesAWholeRepaintShows) {
     w.widget.Invalidate(true);
     w.Port()->repaint();
     const QImage whole = w.Shown();
-    const auto slots = w.View().LegendSlots(0);
-    ASSERT_GE(slots.size(), 2u);
-    for (size_t k = slots.size() - 2; k < slots.size(); ++k) {
-        const CRect box = w.View().LegendValueBox(slots[k].origin);
+    const auto cells = w.View().LegendSlots(0);
+    ASSERT_GE(cells.size(), 2u);
+    for (size_t k = cells.size() - 2; k < cells.size(); ++k) {
+        const CRect box = w.View().LegendValueBox(cells[k].origin);
         const QRect r(box.left, box.top, box.Width(), box.Height());
         EXPECT_EQ(pressed.copy(r), whole.copy(r)) << "difference cell " << k;
     }
