@@ -144,7 +144,9 @@ void CGraphView::PlaceTrackingCursor(CPoint point) {
             InvertFirstCursor(dc);
         }
         UpdateLegendValue(dc, kOutputScreen);
-        UpdateLegendValues(dc, kOutputScreen);
+        // The press moved the reference too: the differences change with
+        // the readouts.
+        UpdateLegendReadouts(dc, kOutputScreen);
     };
     if (m_window != nullptr)
         m_window->DrawNow(draw);

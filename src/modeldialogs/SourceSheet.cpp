@@ -139,6 +139,9 @@ void CSrcPg3::Select(int line) {
             description = row.description;
             paramName = row.keyword;
             pointsText = value->IsSpecified() ? value->GetRawText().substr(0, kShownPoints) : "x";
+            // The readout follows the row shown, not the waveform chosen
+            // before; the points themselves are in the points text.
+            actualValue = ValueListText(*value);
         }
         editShown = comboShown = acceptShown = false;
         pwlShown = true;
@@ -149,6 +152,7 @@ void CSrcPg3::Select(int line) {
         description.clear();
         paramName.clear();
         valueText.clear();
+        actualValue.clear();
     }
     if (value == nullptr) return;
     const ParamRow& row = info->instanceRows[static_cast<size_t>(index)];
@@ -239,6 +243,7 @@ void CSrcPg3::LoadFromFile() {
     waveform->MarkPointsStale();
     pointsText = text.substr(0, kShownPoints);
     lines.assign(1, FormatParamLine(0));
+    actualValue = ValueListText(*waveform->GetValue(0));
 }
 
 void CSrcPg3::EditTable() {
@@ -252,6 +257,14 @@ void CSrcPg3::EditTable() {
         lines.assign(1, FormatParamLine(0));
     }
     pointsText = dlg.text.substr(0, kShownPoints);
+    actualValue = ValueListText(*waveform->GetValue(0));
+}
+
+double CSrcPg3::DcValue() const {
+    if (copy == nullptr) return 0;
+    CValue value(copy->m_dc);
+    value.Parse(dcText.c_str());
+    return value.IsSpecified() ? value.GetReal() : 0;
 }
 
 CRect CSrcPg3::PreviewArea(const CRect& frame) {
@@ -271,8 +284,11 @@ void CSrcPg3::DrawPreview(DrawContext& dc, const CRect& frame) const {
 
     waveform->ReparseValues();
     const double tEnd = waveform->GetPreviewEnd();
-    const double maxValue = waveform->GetMaxValue();
-    const double minValue = waveform->GetMinValue();
+    // A constant waveform is the DC value as typed on the page; its table
+    // holds nothing to take a range from.
+    const bool constant = waveform->GetKind() == kTranConst;
+    const double maxValue = constant ? DcValue() : waveform->GetMaxValue();
+    const double minValue = constant ? DcValue() : waveform->GetMinValue();
     const double range = maxValue - minValue;
     const double mid = minValue + range * 0.5;
     const double yScale = range > 0 ? 100.0 / range : 100.0;
@@ -292,7 +308,8 @@ void CSrcPg3::DrawPreview(DrawContext& dc, const CRect& frame) const {
         endLabelX = x(t);
     }
     dc.TextOut(CPoint(x0, frame.top - 15), "0");
-    dc.TextOut(CPoint(endLabelX, frame.top - 15), Exponential(tEnd));
+    // A constant has no time span to label: only the start is written.
+    if (!constant) dc.TextOut(CPoint(endLabelX, frame.top - 15), Exponential(tEnd));
     dc.TextOut(CPoint(10, y(minValue) - 7), Exponential(minValue));
     dc.TextOut(CPoint(10, y(maxValue) - 7), Exponential(maxValue));
     dc.SelectFont(oldFont);

@@ -68,6 +68,8 @@ struct CSrcPg3 {
 
 private:
     CTransient* Waveform() const;
+    // The DC value the page's text gives, 0 when it gives none.
+    double DcValue() const;
     void Refill();
 };
 

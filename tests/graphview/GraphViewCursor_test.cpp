@@ -445,3 +445,23 @@ TEST(GraphViewCursor, DifferencesFollowValuesThatArriveAfterThePress) {
             EXPECT_EQ(cells.at("D(v(n1)[2])"), "Invalid");
     }
 }
+
+// A press moves the tracking cursor to the readouts' column, so each
+// difference is the readout less itself: the press draws the difference
+// cells as 0 at once, as a whole paint afterwards draws them.
+TEST(GraphViewCursor, APressRedrawsTheDifferencesAsZero) {
+    Graph g;
+    g.f.doc.m_numberFormat = 0;
+    for (double x : {5.0, 2.5, 8.0}) {
+        SCOPED_TRACE(x);
+        g.f.view.ToolClick(0, g.At(x));
+        ASSERT_TRUE(g.f.window.now);
+        const std::map<std::string, std::string> pressed =
+            DifferenceCells(g.f.view, *g.f.window.now);
+        const std::string active = "D(" + g.f.doc.GetActivePlot()->GetName() + ")";
+        ASSERT_EQ(pressed.size(), 2u) << ::testing::PrintToString(pressed);
+        for (const std::string& name : {std::string("D(time)"), active})
+            EXPECT_EQ(std::strtod(pressed.at(name).c_str(), nullptr), 0.0) << pressed.at(name);
+        EXPECT_EQ(pressed, DifferenceCells(g.f.view, g.f.window.Paint()));
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/Waveforms.h"
+#include "editor/EditTextFieldDlg.h"
 #include "model/Value.h"
 #include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
@@ -151,23 +152,81 @@ TEST_F(SourceSheetTest, PointsFromAFileAndTheirPreview) {
     EXPECT_NE(drawn.find("5.000e+00"), std::string::npos);
 }
 
+// The texts the preview wrote, in order.
+std::vector<std::string> PreviewTexts(const RecordingDrawContext& dc) {
+    std::vector<std::string> texts;
+    for (const DrawRecord& r : dc.Drawn())
+        if (!r.text.empty()) texts.push_back(r.text);
+    return texts;
+}
+
+// A constant is previewed at the DC value the page holds, with no time
+// span; a PWL without points spans no time either. Neither draws a curve.
 TEST_F(SourceSheetTest, PreviewWithoutATimeSpanDrawsLabelsOnly) {
     struct Case {
         int kind;
-        const char* end;
+        const char* dc;
+        std::vector<std::string> labels;  // start, end, minimum, maximum
     };
-    for (const Case c : {Case{kTranConst, "-1.000e+00"}, Case{kTranPWL, "0.000e+00"}}) {
-        SCOPED_TRACE(c.kind);
+    const Case cases[] = {
+        {kTranConst, "1", {"0", "1.000e+00", "1.000e+00"}},
+        {kTranConst, "-2.5m", {"0", "-2.500e-03", "-2.500e-03"}},
+        {kTranConst, "", {"0", "0.000e+00", "0.000e+00"}},
+        {kTranPWL, "1", {"0", "0.000e+00"}},  // start and end; the extremes are its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << " at DC '" << c.dc << "'");
         CSrcSheet sheet(*v1);
         sheet.dcPage.Init();
         sheet.dcPage.ChooseKind(c.kind);
+        sheet.dcPage.dcText = c.dc;
         if (c.kind == kTranPWL) sheet.copy->GetCurrentTransient()->GetValue(0)->AssignString("");
         RecordingDrawContext dc;
         sheet.dcPage.DrawPreview(dc, CRect(120, 300, 520, 400));
         const std::string drawn = dc.Dump();
         EXPECT_EQ(drawn.find("LineTo"), std::string::npos) << drawn;
-        EXPECT_NE(drawn.find(c.end), std::string::npos) << drawn;
+        std::vector<std::string> labels = PreviewTexts(dc);
+        if (c.kind == kTranPWL && labels.size() > c.labels.size()) labels.resize(c.labels.size());
+        EXPECT_EQ(labels, c.labels) << drawn;
     }
+}
+
+// "Actual Value :" reads the selected row of the waveform shown: a change
+// of waveform, a points file or the table's editor leaves nothing of the
+// row before.
+TEST_F(SourceSheetTest, TheActualValueFollowsTheWaveformShown) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "z9_actual_points.txt";
+    {
+        std::ofstream out(file);
+        out << "0 0 2u 3\n";
+    }
+    Run([&](CSrcSheet& sheet) {
+        CSrcPg3& page = sheet.dcPage;
+        page.OnShow();
+        page.ChooseKind(kTranSin);
+        page.Select(2);
+        EXPECT_NE(page.actualValue, "");
+        page.ChooseKind(kTranPWL);
+        EXPECT_EQ(page.currentLine, 0);
+        EXPECT_EQ(page.actualValue, "0 0");
+        EXPECT_EQ(page.pointsText, "0 0");
+        ui.AnswerFile(file.string());
+        page.LoadFromFile();
+        EXPECT_EQ(page.actualValue, "0 0 2u 3");
+        ScopedDialogHandler<CEditTextFieldDlg> table([](CEditTextFieldDlg& d) {
+            d.text = "0 1 1u 4";
+            return DialogResult::Ok;
+        });
+        page.EditTable();
+        EXPECT_EQ(page.actualValue, "0 1 1u 4");
+        page.ChooseKind(kTranConst);
+        EXPECT_EQ(page.currentLine, -1);
+        EXPECT_EQ(page.actualValue, "");
+        EXPECT_EQ(page.paramName, "");
+        return DialogResult::Cancel;
+    });
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "parts/TitleBox.h"
 #include "partsdb/PartsDb_support.h"
 #include "partsdb/SelectSymbolDlg.h"
+#include "partsdb/SymbolTemplate.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
@@ -474,6 +475,71 @@ TEST_F(SymbolRoad, ASymbolDrawnFromBlankIsChosenInEditPartDrawsAndRuns) {
     const BatchRun run = RunEngineBatch(deck, "symbol-road");
     EXPECT_TRUE(run.exitedCleanly) << run.output;
     EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+}
+
+// Graphics drawn in the editor are left selected there; once stored, into
+// the circuit and into the database in either order, they carry none of
+// it: the unselected part draws them as solid as its own graphics, and the
+// database's copy holds them unselected.
+TEST_F(SymbolRoad, StoredGraphicsCarryNoEditorSelection) {
+    const auto dashDots = [](const RecordingDrawContext& dc) {
+        const std::vector<DrawRecord> drawn = dc.Drawn();
+        return std::count_if(drawn.begin(), drawn.end(), [](const DrawRecord& r) {
+            return r.state.pen.style == PenStyle::DashDot;
+        });
+    };
+    for (const bool databaseFirst : {true, false}) {
+        SCOPED_TRACE(databaseFirst ? "database, then circuit" : "circuit, then database");
+        EditorHooks editing;
+        ScopedCktDocHooks installed(editing);
+        CCktDoc circuit;
+        circuitfile::Builder b(circuit);
+        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+        ViewOn on(circuit);
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(editing.doc);
+        CSymedView& editor = *editing.view;
+        const int before = r1->GetSymbol()->GetGraphicCount();
+        // A line and a box, each left selected as the editor leaves what
+        // it has just drawn.
+        editor.OnCommand(ID_LINE);
+        editor.OnLButtonDown(0, {8, 8});
+        editor.OnMouseMove(0, {8, 72});
+        editor.OnLButtonUp(0, {8, 72});
+        editor.OnCommand(ID_RECTANGLE);
+        editor.OnLButtonDown(0, {16, 16});
+        editor.OnMouseMove(0, {56, 56});
+        editor.OnLButtonUp(0, {56, 56});
+        editing.doc->SetSymbolTitle(databaseFirst ? "BOXRES1" : "BOXRES2");
+        if (databaseFirst) editor.OnCommand(ID_STORE_TO_DATABASE);
+        editor.OnCommand(40152);  // Store to Circuit
+        if (!databaseFirst) editor.OnCommand(ID_STORE_TO_DATABASE);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        editing.doc->OnCommand(CSymedDoc::kCloseId);
+        editing.view->AttachDocument(nullptr);
+        editing.view.reset();
+        editing.doc.reset();
+
+        ASSERT_EQ(r1->GetSymbol()->GetGraphicCount(), before + 2);
+        // The part comes back selected and draws as a selected part does;
+        // unselected, it has nothing to draw dash-dot: neither in the
+        // window's paint nor alone.
+        on.view.ClearSelection();
+        RecordingDrawContext painted;
+        on.view.OnDraw(painted);
+        EXPECT_EQ(dashDots(painted), 0) << painted.Dump();
+        RecordingDrawContext alone;
+        r1->DrawDefault(&alone, &circuit);
+        EXPECT_EQ(dashDots(alone), 0) << alone.Dump();
+
+        const std::unique_ptr<CSymbolTemplate> stored =
+            parts.RestoreSymbolByName(databaseFirst ? "BOXRES1" : "BOXRES2", true);
+        ASSERT_TRUE(stored);
+        ASSERT_GE(stored->GetGraphics().size(), 2u);
+        for (size_t i = 0; i < stored->GetGraphics().size(); ++i)
+            EXPECT_FALSE(stored->GetGraphics()[i]->IsSelected()) << i;
+    }
 }
 
 }  // namespace

@@ -47,6 +47,16 @@ public:
 
 }  // namespace
 
+QString ShownTitleOf(const QWidget& window) {
+    // The window system's title bar adds the program's name after a dash,
+    // unless the title already ends with it.
+    QString title = window.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.endsWith(program))
+        title += (title.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + program;
+    return title;
+}
+
 int TitleWidthOf(const QWidget& window) {
     // Title bars set their text a little larger and bolder than dialogs;
     // the icon and the close, minimize and maximize buttons take the rest.
@@ -54,7 +64,7 @@ int TitleWidthOf(const QWidget& window) {
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.1);
     constexpr int kTitleBarButtons = 140;
-    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarButtons;
+    return QFontMetrics(font).horizontalAdvance(ShownTitleOf(window)) + kTitleBarButtons;
 }
 
 void FitTitle(QWidget& window) {

@@ -4,7 +4,10 @@
 // program does in its place.
 void RegisterAllDialogs();
 
+class QString;
 class QWidget;
+// The title as the window system's title bar shows it.
+QString ShownTitleOf(const QWidget& window);
 // The width a window needs for its whole title on the title bar.
 int TitleWidthOf(const QWidget& window);
 // Widens the window to that width; each dialog gets it as it is shown.

@@ -43,8 +43,10 @@ GetPasswordDialog::GetPasswordDialog(CGetPasswordDlgData& data, QWidget* parent)
     // What is typed is never shown.
     m_password->setEchoMode(QLineEdit::Password);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Password:"), m_password);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_password);
+    layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &GetPasswordDialog::WriteBack);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include "engine/EngineRunState.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ScreenPlacement.h"
 
 SessionForm::SessionForm(CIPCSrvView& view, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -99,6 +101,25 @@ void SessionForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+void SessionForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placed) return;
+    m_placed = true;
+    // Down and right of the window it stands over, as far as the screen
+    // leaves room: Pause and Stop must be in reach.
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QPoint corner = owner != nullptr      ? owner->frameGeometry().topLeft()
+                          : screen() != nullptr ? screen()->availableGeometry().topLeft()
+                                                : QPoint(0, 0);
+    PlaceWithinScreen(*this, corner + QPoint(kOffset, kOffset));
+}
+
+void SessionForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A line shown (the abort notice) grows the window downwards.
+    if (m_placed && isVisible()) KeepWithinScreen(*this);
 }
 
 void SessionForm::keyPressEvent(QKeyEvent* event) {

@@ -30,13 +30,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The program places the window itself, within the screen.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The keys of the window it stands over (the main frame's accelerators,
     // Shift+F5 Stop among them) work here as in that window's document
     // windows.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // How far down and right of its owner's corner the window opens.
+    static constexpr int kOffset = 150;
+
     CIPCSrvView* m_view;
+    bool m_placed = false;
     QPushButton* m_pause;
     QPushButton* m_continue;
     QPushButton* m_stop;

@@ -24,10 +24,16 @@
 
 namespace {
 
-// A list line in columns; the line ends of a points text show as blanks.
+// A text on one line: the line ends of a points text show as blanks.
+QString OneLineSourceSheetDialog(const std::string& text) {
+    QString flat = Latin1(text);
+    return flat.replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// A list line in columns.
 QString ShownSourceSheetDialog(const std::string& line) {
-    QString flat = Latin1(line);
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString flat = OneLineSourceSheetDialog(line);
     const QStringList parts = flat.split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(10, QLatin1Char(' '));
     if (parts.size() > 1)
@@ -126,6 +132,7 @@ QWidget* SourceSheetDialog::BuildDcPage() {
     m_name = new QLabel(widget);
     m_description = new QLabel(widget);
     m_actual = new QLabel(widget);
+    m_actual->setObjectName(QStringLiteral("actualValue"));
     m_value = new QLineEdit(widget);
     m_value->setObjectName(QStringLiteral("value"));
     m_combo = new QComboBox(widget);
@@ -142,7 +149,11 @@ QWidget* SourceSheetDialog::BuildDcPage() {
     m_points = new QLabel(widget);
     m_points->setObjectName(QStringLiteral("points"));
     m_points->setWordWrap(true);
-    m_points->setMaximumHeight(60);
+    // The first pairs are the ones to read: a long text runs off the
+    // bottom, never off the top.
+    m_points->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_points->setMinimumHeight(m_points->fontMetrics().lineSpacing() * 3);
+    m_points->setMaximumHeight(m_points->fontMetrics().lineSpacing() * 4);
 
     auto* texts = new QFormLayout;
     texts->addRow(QStringLiteral("Parameter :"), m_name);
@@ -177,6 +188,11 @@ QWidget* SourceSheetDialog::BuildDcPage() {
         m_data.dcPage.ChooseKind(kind);
         RefreshLines();
         RefreshDc();
+    });
+    // A constant waveform is previewed at the DC value being typed.
+    connect(m_dc, &QLineEdit::textEdited, this, [this] {
+        ReadDcControls();
+        m_preview->update();
     });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         ReadDcControls();
@@ -289,7 +305,7 @@ void SourceSheetDialog::RefreshDc() {
     }
     m_name->setText(Latin1(page.paramName));
     m_description->setText(Latin1(page.description));
-    m_actual->setText(Latin1(page.actualValue));
+    m_actual->setText(OneLineSourceSheetDialog(page.actualValue));
     m_value->setText(Latin1(page.valueText));
     m_combo->setCurrentText(Latin1(page.comboText));
     m_points->setText(Latin1(page.pointsText));

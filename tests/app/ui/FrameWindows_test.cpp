@@ -3,6 +3,7 @@
 // through the Window menu, the size new windows open at and the place the
 // main window comes back to, and the menus each kind of window brings.
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <set>
@@ -429,6 +430,49 @@ TEST_F(FrameWindows, DialogsAreWideEnoughForTheirTitles) {
         EXPECT_GE(dialog.width(), TitleWidthOf(dialog)) << title;
         EXPECT_GT(dialog.width(), QFontMetrics(dialog.font()).horizontalAdvance(title)) << title;
     }
+}
+
+// A protected circuit's Edit Device Defects... first asks for the password:
+// one edit labelled "Password:", empty, under the whole title, the
+// program's name the title bar adds included.
+TEST_F(FrameWindows, TheGetPasswordPromptShowsItsLabelAndItsWholeTitle) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Benchtop"));
+    Workbench workbench;
+    Started started(workbench);
+    CCktDoc* doc = started.CircuitWithPart();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetSelectedParts().GetSize(), 1);
+    doc->m_password = "Secret";
+    doc->m_passwordEnabled = true;
+    doc->m_passwordUnlocked = false;
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no dialog came up";
+        asked = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Get Password"));
+        EXPECT_EQ(ShownTitleOf(*dialog), QStringLiteral("Get Password \u2014 Benchtop"));
+        EXPECT_GE(dialog->width(), TitleWidthOf(*dialog));
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 1);
+        EXPECT_TRUE(edits.front()->text().isEmpty());
+        const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text() == QStringLiteral("Password:") && l->buddy() == edits.front();
+        });
+        EXPECT_NE(label, labels.end()) << "no \"Password:\" beside the edit";
+        if (label != labels.end()) {
+            EXPECT_TRUE((*label)->isVisible());
+            EXPECT_GT((*label)->width(),
+                      (*label)->fontMetrics().horizontalAdvance((*label)->text()) - 1);
+        }
+        dialog->reject();
+    });
+    ASSERT_TRUE(Choose(*started.frame, ID_EDIT_DEVICE_DEFECTS));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(doc->m_passwordUnlocked);
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 // A schematic view made after the program's window has gone reaches none of

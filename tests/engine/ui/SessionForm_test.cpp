@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 #include "FormScreenshot.h"
@@ -19,6 +20,7 @@
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
+#include "platform/ui/ScreenPlacement.h"
 
 namespace {
 
@@ -114,6 +116,54 @@ TEST_F(SessionFormTest, TheWindowGoesWithItsSession) {
     doc.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+}
+
+// The window opens down and right of the window it stands over, but never
+// beyond the screen's available area, not even when the abort notice makes
+// it taller: its buttons stay in reach.
+TEST_F(SessionFormTest, TheWindowOpensWhollyWithinTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint ownerAt;
+    };
+    const Case cases[] = {
+        {"owner at the top left", area.topLeft() + QPoint(10, 10)},
+        {"owner at the bottom right", area.bottomRight() - QPoint(60, 40)},
+        {"owner at the bottom left", QPoint(area.left(), area.bottom() - 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        owner.setGeometry(QRect(c.ownerAt, QSize(300, 200)));
+        owner.show();
+        QApplication::processEvents();
+        form.reset();
+        doc = std::make_unique<CIPCSrvDoc>();
+        form = std::make_unique<SessionForm>(*doc->GetView(), &owner);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(FrameOf(*form)))
+            << "frame " << FrameOf(*form).x() << "," << FrameOf(*form).y() << " "
+            << FrameOf(*form).width() << "x" << FrameOf(*form).height();
+        EXPECT_TRUE(area.contains(form->frameGeometry()));
+        EXPECT_TRUE(area.contains(form->PauseButton()->geometry().translated(form->pos())));
+        // Where there is room it stands down and right of its owner.
+        const QPoint wanted = owner.frameGeometry().topLeft() + QPoint(150, 150);
+        if (area.contains(QRect(wanted, FrameOf(*form).size())))
+            EXPECT_EQ(FrameOf(*form).topLeft(), wanted);
+
+        const int before = form->height();
+        form->StopButton()->click();
+        doc->IPCSendLine(">ABORTED\n");
+        calls.RunPending();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->AbortLabel()->isVisible());
+        EXPECT_GT(form->height(), before);
+        EXPECT_TRUE(area.contains(FrameOf(*form)));
+        // The form goes before its owner, which would take it along.
+        form.reset();
+    }
 }
 
 }  // namespace

@@ -120,6 +120,25 @@ TEST_F(GraphInteractionTest, AClickReadsThePlotsWhereTheCrosshairStands) {
     EXPECT_EQ(w.View().m_cursor2Shown, 1);
 }
 
+// The difference cells on the screen after a plain click read what a whole
+// repaint of the window reads: the press's own drawing leaves no old number.
+TEST_F(GraphInteractionTest, AClickShowsTheDifferencesAWholeRepaintShows) {
+    LowPassWindow w;
+    const int y = w.Area().CenterPoint().y;
+    Click(w.Port(), w.At(5000, y));
+    const QImage pressed = w.Shown();
+    w.widget.Invalidate(true);
+    w.Port()->repaint();
+    const QImage whole = w.Shown();
+    const auto cells = w.View().LegendSlots(0);
+    ASSERT_GE(cells.size(), 2u);
+    for (size_t k = cells.size() - 2; k < cells.size(); ++k) {
+        const CRect box = w.View().LegendValueBox(cells[k].origin);
+        const QRect r(box.left, box.top, box.Width(), box.Height());
+        EXPECT_EQ(pressed.copy(r), whole.copy(r)) << "difference cell " << k;
+    }
+}
+
 TEST_F(GraphInteractionTest, ACursorDrawnTwiceInvertedLeavesThePicture) {
     LowPassWindow w;
     w.View().m_hasActivePlot = 1;

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -361,6 +363,47 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
         c.check(*v1);
     }
     std::filesystem::remove(file);
+}
+
+// After a change of waveform the page shows the waveform now chosen:
+// "Actual Value :" reads its selected row, the points show their first pair
+// from the top, and a constant's preview follows the DC value typed.
+TEST_F(ModelDialogForms, TheSourceSheetShowsTheWaveformNowChosen) {
+    CPart* part = circuit.Place<CVSourceBehavior>("V1", 2);
+    auto* v1 = dynamic_cast<CVSourceBehavior*>(part->GetBehavior());
+    ModelWhenShown<SourceSheetDialog>([](SourceSheetDialog& sheet) {
+        auto* actual = ModelChild<QLabel>(&sheet, "actualValue");
+        auto* points = ModelChild<QLabel>(&sheet, "points");
+        ASSERT_TRUE(actual != nullptr && points != nullptr);
+        sheet.KindButton(kTranPulse)->click();
+        sheet.List()->setCurrentRow(1);
+        EXPECT_EQ(actual->text(), QStringLiteral("1"));
+        sheet.KindButton(kTranPWL)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(actual->text(), QStringLiteral("0 0"));
+        EXPECT_TRUE(points->isVisible());
+        EXPECT_EQ(points->text(), QStringLiteral("0 0"));
+        // The first line stands at the top of the label, whole.
+        EXPECT_TRUE(points->alignment() & Qt::AlignTop);
+        EXPECT_GE(points->contentsRect().height(), points->fontMetrics().lineSpacing());
+        EXPECT_TRUE(points->parentWidget()->rect().contains(points->geometry()));
+        Screenshot(sheet, "source-sheet-pwl-chosen");
+
+        sheet.KindButton(kTranConst)->click();
+        EXPECT_EQ(actual->text(), QString());
+        EXPECT_EQ(sheet.List()->count(), 0);
+        const auto previewAt = [&](const char* dc) {
+            ModelTypeInto(ModelChild<QLineEdit>(&sheet, "dcValue"), dc);
+            return sheet.Preview()->grab().toImage();
+        };
+        const QImage one = previewAt("1");
+        EXPECT_NE(one, previewAt("2")) << "the labels follow the DC value";
+        EXPECT_EQ(one, previewAt("1"));
+        Screenshot(sheet, "source-sheet-constant");
+        ModelCancel(sheet);
+    });
+    v1->EditProperties(&circuit.doc, part, nullptr);
+    EXPECT_EQ(v1->GetTransientKind(), kTranConst);
 }
 
 // The circuit file's bytes.
