@@ -284,7 +284,7 @@ TEST_F(HeldModelRoad, EveryCommandThatGivesAModelKeepsItInTheCircuitsList) {
     ASSERT_NE(other, nullptr);
     MakeCircuitModelDiffer(*other->View().GetDocument(), ".model Q2N3904 NPN (IS=7f BF=90)");
 
-    const auto select = [this](const char* part, int mode, const char* name) {
+    const auto select = [this](const char* part, int mode, const std::string& name) {
         SelectModelAnswer answer(mode, name);
         Transistor(Doc(), part)->SelectProcessModel();
     };
@@ -298,6 +298,7 @@ TEST_F(HeldModelRoad, EveryCommandThatGivesAModelKeepsItInTheCircuitsList) {
     const Row rows[] = {
         {"a part placed from the Devices tab",
          [&] {
+             Activate(circuit);
              Schematic sheet(*circuit);
              UserHands hands(*frame, sheet);
              CPart* q2 = hands.Place({"Analog", "Transistors", "Bipolar", "2N3904"}, {2304, 1600});
@@ -368,7 +369,9 @@ TEST_F(HeldModelRoad, EveryCommandThatGivesAModelKeepsItInTheCircuitsList) {
          [&] {
              Activate(circuit);
              Doc().SelectPart(dynamic_cast<CPart*>(Doc().FindPartByName("Q1")));
-             Command(ID_UPDATE_PART_FROM_DATABASE);
+             // On the part's right-button menu: the view hands it on.
+             circuit->View().OnCommand(ID_UPDATE_PART_FROM_DATABASE);
+             QApplication::processEvents();
          },
          "QDB", "Q2N3904"},
         {"a circuit read from a file",
