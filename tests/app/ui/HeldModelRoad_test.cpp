@@ -97,22 +97,6 @@ protected:
 
     CCktDoc& Doc() { return *circuit->View().GetDocument(); }
 
-    void Activate(CktViewWidget* widget) {
-        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
-        QApplication::processEvents();
-        widget->setFocus();
-        QApplication::processEvents();
-    }
-
-    void Command(int id) {
-        frame->RefreshCommandUI();
-        QAction* action = CommandAction(*frame, id);
-        ASSERT_NE(action, nullptr) << id;
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        QApplication::processEvents();
-    }
-
     // F5 in the circuit's window: true when the engine is done and a graph
     // window opened.
     bool RunWithF5() {

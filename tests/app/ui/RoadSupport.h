@@ -518,6 +518,25 @@ protected:
         return nullptr;
     }
 
+    // The main window's command, enabled as its menus would show it,
+    // triggered.
+    void Command(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    // The widget's window brought forward, the focus in it.
+    void Activate(QWidget* widget) {
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
+        QApplication::processEvents();
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+
     // Runs the active circuit until the engine is done and that many
     // windows of the kind (graph windows unless told) more are open; those
     // windows, when asked for.
