@@ -220,9 +220,7 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     // Counted in one walk: a walk per model is quadratic in a circuit
     // whose parts each have a model of their own.
     const std::map<const CPrimitiveModel*, int> users = CountPartsByProcessModel();
-    for (int i = 0; i < m_processModels.GetSize(); ++i) {
-        auto* model = dynamic_cast<CPrimitiveModel*>(m_processModels.GetAt(i));
-        if (model == nullptr || !model->IsInUse()) continue;
+    for (CPrimitiveModel* model : ProcessModelsInUse()) {
         model->SetDocument(this);
         const auto counted = users.find(model);
         circuit.partsUsingModel = counted != users.end() ? counted->second : 0;

@@ -139,17 +139,20 @@ void CCktDoc::LoadMissingDependencies() {
 }
 
 void CCktDoc::ReleaseUnusedModels() {
+    // Each goes from the slot it was found in: a saved file numbers the
+    // models by their place in the file, so a model's index need not be its
+    // slot, and clearing by index would drop another model from the list.
     for (int i = 0; i < m_behaviors.GetSize(); ++i) {
         auto* behavior = dynamic_cast<CBehavior*>(m_behaviors.GetAt(i));
         if (behavior == nullptr || behavior->IsMarkedInUse() || behavior->GetRefCount() > 1)
             continue;
-        behavior->RemoveFromList(m_behaviors);
+        m_behaviors.ClearSlot(i);
         behavior->Release();
     }
     for (int i = 0; i < m_processModels.GetSize(); ++i) {
         auto* model = dynamic_cast<CPrimitiveModel*>(m_processModels.GetAt(i));
         if (model == nullptr || model->IsInUse() || model->GetRefCount() > 1) continue;
-        model->RemoveFromList(m_processModels);
+        m_processModels.ClearSlot(i);
         model->Release();
     }
 }

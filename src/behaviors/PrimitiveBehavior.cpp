@@ -533,7 +533,7 @@ CPrimitiveModel* CPrimitiveBehavior::MakeModelUnique(CMyObArray& processModels) 
     return copy;
 }
 
-void CPrimitiveBehavior::SelectProcessModel(CMyObArray& processModels) {
+void CPrimitiveBehavior::SelectProcessModel() {
     if (m_modelAllowed == 0) {
         ShowMessage("Models not allowed for this type of device");
         return;
@@ -546,15 +546,11 @@ void CPrimitiveBehavior::SelectProcessModel(CMyObArray& processModels) {
     CPrimitiveModel* chosen = data.chosen;
     if (chosen == nullptr || chosen == m_processModel) return;
     SetProcessModel(chosen);
-    bool held = false;
-    for (CElementInList* element : processModels) {
-        auto* other = dynamic_cast<CPrimitiveModel*>(element);
-        if (other != nullptr && EqualsNoCase(other->GetName(), chosen->GetName())) held = true;
-    }
-    if (!held) {
-        chosen->AddToList(processModels);
-        chosen->AddRef();
+    if (m_pDoc != nullptr) {
         chosen->SetDocument(m_pDoc);
+        // A model of a name the circuit already has is shared or settled
+        // with the user there: the deck writes only the circuit's models.
+        m_pDoc->MergeProcessModel(this, chosen);
     }
     MarkDocumentModified();
 }

@@ -143,9 +143,10 @@ public:
     // under a name the user chooses, added to the circuit's list. The copy,
     // or null when nothing changed. The caller makes it the behavior's model.
     CPrimitiveModel* MakeModelUnique(CMyObArray& processModels);
-    // Lets the user choose a process model from the parts database; the
-    // circuit's list takes a chosen model it has no model of that name for.
-    void SelectProcessModel(CMyObArray& processModels);
+    // Lets the user choose a process model from the circuit or the parts
+    // database; the chosen model joins the circuit's models through its
+    // merge, so a taken name is shared or settled with the user.
+    void SelectProcessModel();
 
     // The owning part's instance name, else the behavior's copy of it.
     std::string OwnerPartName() const;

@@ -278,6 +278,8 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc, const std::string& path = {}) {
         ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+    // Here, on the thread the conflict dialog may open on.
+    doc.MergeSameNamedProcessModels();
     AfterLoad(doc);
     return true;
 }
@@ -503,16 +505,14 @@ bool IsSharedKind(const CBehavior& model) {
 }
 
 // The document's models marked in use, in its order, then the marked ones
-// parts hold that the document does not list; each takes its position as
-// its index.
+// parts hold that the document does not list.
 template <class Model, class Pick>
-void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pick pick) {
-    std::vector<CElementInList*> chosen;
+std::vector<Model*> CollectInUse(CCktDoc& doc, CMyObArray& documentList, Pick pick) {
+    std::vector<Model*> chosen;
     auto take = [&](CElementInList* element) {
         auto* model = dynamic_cast<Model*>(element);
         if (model == nullptr || !pick(*model)) return;
-        if (std::find(chosen.begin(), chosen.end(), element) == chosen.end())
-            chosen.push_back(element);
+        if (std::find(chosen.begin(), chosen.end(), model) == chosen.end()) chosen.push_back(model);
     };
     for (CElementInList* element : documentList) take(element);
     for (CPart* part : CircuitParts(doc)) {
@@ -521,8 +521,14 @@ void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pi
         take(behavior);
         take(behavior->GetProcessModel());
     }
+    return chosen;
+}
+
+// The file's list of the models chosen; each takes its position as its index.
+template <class Model>
+void FillInUseList(const std::vector<Model*>& chosen, CMyObArray& list) {
     list.RemoveAll();
-    for (CElementInList* element : chosen) {
+    for (Model* element : chosen) {
         element->SetIndex(list.GetSize());
         list.Add(element);
     }
@@ -530,12 +536,19 @@ void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pi
     list.SetLiveCount(list.GetSize());
 }
 
+template <class Model, class Pick>
+void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pick pick) {
+    FillInUseList(CollectInUse<Model>(doc, documentList, pick), list);
+}
+
 }  // namespace
 
-void CCktDoc::BuildProcessModelList(CMyObArray& list) {
-    BuildInUseList<CPrimitiveModel>(*this, m_processModels, list,
-                                    [](const CPrimitiveModel& m) { return m.IsInUse(); });
+std::vector<CPrimitiveModel*> CCktDoc::ProcessModelsInUse() {
+    return CollectInUse<CPrimitiveModel>(*this, m_processModels,
+                                         [](const CPrimitiveModel& m) { return m.IsInUse(); });
 }
+
+void CCktDoc::BuildProcessModelList(CMyObArray& list) { FillInUseList(ProcessModelsInUse(), list); }
 
 void CCktDoc::BuildBehaviorList(CMyObArray& list) {
     BuildInUseList<CBehavior>(*this, m_behaviors, list, [](const CBehavior& m) {

@@ -33,6 +33,7 @@ class CModelLink;
 class CCktView;
 class CPartBase;
 class CPrimitiveModel;
+class CPrimitiveBehavior;
 class CDigitalModel;
 class CPart;
 class CExtPin;
@@ -739,7 +740,16 @@ public:
     // Parameterised models: a name another part uses gets the part a copy
     // of its own under a new name.
     void MergeParamModel(CPart* part, CBehavior* behavior);
+    // A process model joins the circuit's list by name, as a behaviour
+    // does; a dialog closed without OK uses the circuit's model.
     void MergeProcessModel(CBehavior* behavior, CPrimitiveModel* model);
+    // A model of the circuit edited in place (its card as text) whose new
+    // name another model of the circuit has: settled as a merge, for every
+    // part using it and for `alsoUsing` (a dialog's working copy) at once.
+    void MergeEditedProcessModel(CPrimitiveModel* model, CPrimitiveBehavior* alsoUsing = nullptr);
+    // After a read: a file written beside the list may hold two process
+    // models of one name; each pair is settled as a merge.
+    void MergeSameNamedProcessModels();
     // Models read from a file, which parts name by their index in `read`:
     // a read model mapped onto one of the circuit's is replaced in its slot
     // of `read`. `read` holds one reference on each entry.
@@ -846,6 +856,10 @@ public:
     // themselves count only when `includeFlagged`, and subcircuit ports not
     // at all when the circuit is written as a subcircuit.
     void MarkModelsInUse(bool asSubckt, bool includeFlagged);
+    // The process models marked in use, as both the deck and the circuit
+    // file write them: the circuit's list in its order, then any a marked
+    // part holds outside it.
+    std::vector<CPrimitiveModel*> ProcessModelsInUse();
     // The writer's lists of the models in use; each model's index becomes
     // its position. The lists hold no reference.
     void BuildProcessModelList(CMyObArray& list);

@@ -4,12 +4,15 @@
 #include "document/ModelMerge.h"
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelClass.h"
 #include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
@@ -111,7 +114,8 @@ void RenameUntilAccepted(Conflict<Model>& c) {
     }
 }
 
-// E copies N and keeps its place and its users; the user of N joins them.
+// E copies N and keeps its place and its users; the users of N join them,
+// each with a reference of its own.
 template <class Model>
 void Replace(Conflict<Model>& c) {
     const int count = c.e->GetRefCount();
@@ -120,16 +124,15 @@ void Replace(Conflict<Model>& c) {
     c.e->SetIndex(index);
     c.e->SetRefCount(count);
     c.use(c.e);
-    c.e->SetRefCount(count + 1);
 }
 
-// Shows the conflict dialog and acts on the choice. A dialog closed without
-// OK answers `closedChoice` (-1: nothing is done); returns false then.
+// Shows the conflict dialog and acts on the choice; a dialog closed without
+// OK answers `closedChoice`.
 template <class Dialog, class Model>
-bool Resolve(Conflict<Model>& c, int closedChoice) {
+void Resolve(Conflict<Model>& c, int closedChoice) {
     if (!c.n->DiffersFrom(*c.e)) {
         c.use(c.e);
-        return true;
+        return;
     }
     Dialog data;
     data.modelName = c.getName();
@@ -139,15 +142,13 @@ bool Resolve(Conflict<Model>& c, int closedChoice) {
     switch (choice) {
         case kConflictMakeUnique:
             RenameUntilAccepted(c);
-            return true;
+            return;
         case kConflictUseExisting:
             c.use(c.e);
-            return true;
-        case -1:
-            return false;
+            return;
         default:
             Replace(c);
-            return true;
+            return;
     }
 }
 
@@ -182,6 +183,17 @@ Conflict<CBehavior> BehaviorConflict(CCktDoc& doc, CBehavior* n, CBehavior* e,
     return c;
 }
 
+// The first model of the circuit other than `model` whose name is the
+// model's, ignoring case; null when none.
+CPrimitiveModel* OtherSameNamed(CCktDoc& doc, const CPrimitiveModel* model) {
+    for (CElementInList* element : doc.GetProcessModels()) {
+        auto* other = static_cast<CPrimitiveModel*>(element);
+        if (other != nullptr && other != model && EqualsNoCase(other->GetName(), model->GetName()))
+            return other;
+    }
+    return nullptr;
+}
+
 Conflict<CPrimitiveModel> ProcessModelConflict(CCktDoc& doc, CPrimitiveModel* n, CPrimitiveModel* e,
                                                std::function<void(CPrimitiveModel*)> use) {
     Conflict<CPrimitiveModel> c;
@@ -191,11 +203,11 @@ Conflict<CPrimitiveModel> ProcessModelConflict(CCktDoc& doc, CPrimitiveModel* n,
     c.copy = &CopyProcessModel;
     c.getName = [n] { return n->GetName(); };
     c.setName = [n](const std::string& name) { n->SetName(name); };
-    c.nameTaken = [&doc, n] {
-        CPrimitiveModel* found = nullptr;
-        return doc.FindProcessModel(n->GetName(), found);
+    // N may be one of the circuit's models already (edited in place).
+    c.nameTaken = [&doc, n] { return OtherSameNamed(doc, n) != nullptr; };
+    c.accept = [&doc, n](const std::string&) {
+        if (doc.GetProcessModels().FindElement(n) < 0) AddToArray(doc.GetProcessModels(), n);
     };
-    c.accept = [&doc, n](const std::string&) { AddToArray(doc.GetProcessModels(), n); };
     return c;
 }
 
@@ -314,8 +326,10 @@ void CCktDoc::MergeProcessModel(CBehavior* behavior, CPrimitiveModel* model) {
             auto conflict = ProcessModelConflict(
                 *this, model, same,
                 [primitive](CPrimitiveModel* m) { primitive->SetProcessModel(m); });
-            // Closed without OK: the behaviour keeps its model, unshared.
-            Resolve<CProcessModelConflictDlgData>(conflict, -1);
+            // Closed without OK: nothing of the circuit changes, and the
+            // behaviour may not keep a model of the circuit's name that no
+            // deck would write, so it takes the circuit's.
+            Resolve<CProcessModelConflictDlgData>(conflict, kConflictUseExisting);
             return;
         }
     }
@@ -333,6 +347,47 @@ void CCktDoc::MergeLoadedProcessModel(CPrimitiveModel* model, std::vector<CPrimi
     }
     auto conflict = ProcessModelConflict(*this, model, same, ReadSlotUse(read, model));
     Resolve<CProcessModelConflictDlgData>(conflict, kConflictReplace);
+}
+
+void CCktDoc::MergeEditedProcessModel(CPrimitiveModel* model, CPrimitiveBehavior* alsoUsing) {
+    if (model == nullptr) return;
+    CPrimitiveModel* same = OtherSameNamed(*this, model);
+    if (same == nullptr) return;
+    // Every user of the edited model takes the model chosen; the edited one
+    // then leaves the circuit's list.
+    const auto useForAll = [this, model, alsoUsing](CPrimitiveModel* chosen) {
+        model->AddRef();  // alive until its last user has moved
+        for (CPart* part : CircuitParts(*this)) {
+            auto* primitive = dynamic_cast<CPrimitiveBehavior*>(part->GetBehavior());
+            if (primitive != nullptr && primitive->GetProcessModel() == model)
+                primitive->SetProcessModel(chosen);
+        }
+        if (alsoUsing != nullptr && alsoUsing->GetProcessModel() == model)
+            alsoUsing->SetProcessModel(chosen);
+        // By its slot: an index a save gave the model need not be its slot.
+        if (const int slot = m_processModels.FindElement(model); slot >= 0) {
+            m_processModels.ClearSlot(slot);
+            model->Release();
+        }
+        model->Release();
+    };
+    auto conflict = ProcessModelConflict(*this, model, same, useForAll);
+    Resolve<CProcessModelConflictDlgData>(conflict, kConflictUseExisting);
+    SetModifiedFlag(true);
+    modelsChangedSinceRun = true;
+}
+
+void CCktDoc::MergeSameNamedProcessModels() {
+    // One pass over the names: a circuit whose every part has a model of
+    // its own holds thousands. A settled model leaves a hole or takes a new
+    // name, and the slots after it are still walked.
+    std::unordered_set<std::string> seen;
+    for (int slot = 0; slot < m_processModels.GetSize(); ++slot) {
+        auto* model = static_cast<CPrimitiveModel*>(m_processModels.GetAt(slot));
+        if (model == nullptr || seen.insert(ToLower(model->GetName())).second) continue;
+        MergeEditedProcessModel(model);
+        if (m_processModels.GetAt(slot) == model) seen.insert(ToLower(model->GetName()));
+    }
 }
 
 // ---- part packages ---------------------------------------------------------------------

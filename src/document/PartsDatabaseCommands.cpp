@@ -145,6 +145,8 @@ void OnEditProcessModelText(CCktDoc& doc) {
     shared->AssignFrom(*copy);
     doc.SetModifiedFlag(true);
     doc.modelsChangedSinceRun = true;
+    // A card that now names another model of the circuit.
+    doc.MergeEditedProcessModel(shared);
 }
 
 void OnUpdateEditProcessModelText(CCktDoc& doc, CCmdUI& ui) {

@@ -36,7 +36,7 @@ void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, bool makeUniqu
         if (CPrimitiveModel* unique = behavior.MakeModelUnique(doc->GetProcessModels()))
             behavior.SetProcessModel(unique);
     }
-    if (selectModel) behavior.SelectProcessModel(doc->GetProcessModels());
+    if (selectModel) behavior.SelectProcessModel();
 }
 
 ElementModelCommands::ElementModelCommands() = default;

@@ -94,24 +94,14 @@ void CSimModelPropDlg::NextLine() {
 }
 
 void CSimModelPropDlg::OnSelectProcess() {
-    if (!m_clone->IsModelAllowed()) {
-        ShowMessage("Models not allowed for this type of device");
-        return;
-    }
-    CPrimitiveModel* current = m_clone->GetProcessModel();
-    CSelectProcessModelData data;
-    data.modelClass = m_clone->GetModelClass();
-    data.currentName = current != nullptr ? current->GetName() : std::string();
-    data.doc = m_doc;
-    if (RunDialog(data) != DialogResult::Ok) return;
-    CPrimitiveModel* chosen = data.chosen;
-    if (chosen == nullptr || chosen == current) return;
-    m_clone->SetProcessModel(chosen);
-    if (m_doc != nullptr) {
-        chosen->SetDocument(m_doc);
-        m_doc->MergeProcessModel(m_clone, chosen);
-    }
-    CPrimitiveModel* held = m_clone->GetProcessModel();
+    // The behaviour's own command: the chosen model joins the circuit's
+    // models through their merge, whatever its name.
+    m_clone->SelectProcessModel();
+    ShowHeldModelName();
+}
+
+void CSimModelPropDlg::ShowHeldModelName() {
+    const CPrimitiveModel* held = m_clone->GetProcessModel();
     modelName = held != nullptr ? held->GetName() : std::string();
 }
 
@@ -138,7 +128,8 @@ void CSimModelPropDlg::OnEditAsText() {
     bool whole = false;
     if (copy->ParseModelText(text.text, &whole) != 1 || !whole) return;
     model->AssignFrom(*copy);
-    modelName = model->GetName();
+    if (m_doc != nullptr) m_doc->MergeEditedProcessModel(model, m_clone);
+    ShowHeldModelName();
 }
 
 void CSimModelPropDlg::OnClearProcess() {

@@ -58,6 +58,8 @@ public:
 
 private:
     CSimModelPropDlg(CCktDoc* doc, const CPrimitiveBehavior& behavior, CPrimitiveBehavior* clone);
+    // The model-name text of the model the clone holds now.
+    void ShowHeldModelName();
 
     CCktDoc* m_doc;
     CPrimitiveBehavior* m_clone;

@@ -222,7 +222,7 @@ TEST_F(ProcessModelSharing, SelectProcessModel) {
     CCktDoc doc;
     d1->SetDocument(&doc);
     v1->SetDocument(&doc);
-    v1->SelectProcessModel(models);
+    v1->SelectProcessModel();
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Models not allowed for this type of device"});
 
@@ -234,14 +234,43 @@ TEST_F(ProcessModelSharing, SelectProcessModel) {
         data.chosen = fromDatabase;
         return DialogResult::Ok;
     });
-    d1->SelectProcessModel(models);
+    d1->SelectProcessModel();
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(d1->GetProcessModel(), fromDatabase);
-    EXPECT_EQ(models.GetElement(fromDatabase->GetIndex()), fromDatabase);
+    CMyObArray& circuitModels = doc.GetProcessModels();
+    EXPECT_EQ(circuitModels.GetElement(fromDatabase->GetIndex()), fromDatabase);
     EXPECT_EQ(fromDatabase->GetRefCount(), 2);
     std::string text;
     d1->WriteElementText(text, nullptr, false, true);
     EXPECT_EQ(text, "d1n4148 ");
+}
+
+// The database's copy of the model the diode already holds: the circuit's
+// model stays the diode's, shared, and no second model of the name appears
+// beside the circuit's list.
+TEST_F(ProcessModelSharing, SelectingTheHeldNameAgainSharesTheCircuitsModel) {
+    ScriptedUi ui;
+    Held<CPrimitiveBehavior> d1(MakePrimitive(kClassDiode));
+    CCktDoc doc;
+    d1->SetDocument(&doc);
+    auto* held = new CPrimitiveModel;
+    ASSERT_EQ(held->ParseModelText(".model D1N4148 D is = 2.5n"), 1);
+    held->AddToList(doc.GetProcessModels());
+    held->AddRef();
+    d1->SetProcessModel(held);
+    ScopedDialogHandler<CSelectProcessModelData> dialog([&](CSelectProcessModelData& data) {
+        EXPECT_EQ(data.currentName, "d1n4148");
+        data.chosen = new CPrimitiveModel(*held);
+        data.chosen->SetRefCount(0);
+        return DialogResult::Ok;
+    });
+    d1->SelectProcessModel();
+    EXPECT_EQ(d1->GetProcessModel(), held);
+    EXPECT_EQ(held->GetRefCount(), 2);
+    int listed = 0;
+    for (CElementInList* e : doc.GetProcessModels()) listed += e != nullptr ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST(CPrimitiveBehavior, SerializeKeepsTheProcessModelIndex) {

@@ -291,7 +291,7 @@ TEST(ModelMerge, ProcessModelsOfTwoTransistors) {
         {"same values: one model", "100", -2, false, 1, "100", true},
         {"other values, replace", "200", kConflictReplace, false, 1, "200", true},
         {"other values, use existing", "200", kConflictUseExisting, false, 1, "100", true},
-        {"closed without OK: kept apart", "200", -1, false, 1, "100", false},
+        {"closed without OK: the circuit's model", "200", -1, false, 1, "100", true},
         {"unique models: a renamed copy", "100", -2, true, 2, "100", false},
     };
     for (const auto& k : cases) {

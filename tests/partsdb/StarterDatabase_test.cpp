@@ -466,7 +466,7 @@ TEST_F(StarterPartsRoad, ATransistorsSelectModelOffersOnlyBipolarModels) {
             EXPECT_EQ(d.GetResult(), nullptr);
             return DialogResult::Cancel;
         });
-        transistor->SelectProcessModel(doc.GetProcessModels());
+        transistor->SelectProcessModel();
         EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), bipolar);
         EXPECT_TRUE(refused);
         EXPECT_EQ(transistor->GetProcessModel(), before);
@@ -511,11 +511,8 @@ TEST_F(StarterPartsRoad, SourcesComeBackWithTheirWaveforms) {
         const char* device;
         const char* line;  // what the element line holds after its nodes
     } cases[] = {
-        {"VDC", " DC 5"},
-        {"VPULSE", "PULSE("},
-        {"VSIN", "SIN("},
-        {"VPWL", "PWL ( 0 0)"},
-        {"VAC", " AC 1"},
+        {"VDC", " DC 5"},       {"VPULSE", "PULSE("}, {"VSIN", "SIN("},
+        {"VPWL", "PWL ( 0 0)"}, {"VAC", " AC 1"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -52,15 +52,6 @@ protected:
     // A new digital circuit, its window maximized.
     Schematic NewCircuit() { return NewCircuitWindow(*frame, ID_NEW_DIGITAL_CIRCUIT); }
 
-    void Command(int id) {
-        frame->RefreshCommandUI();
-        QAction* action = CommandAction(*frame, id);
-        ASSERT_NE(action, nullptr) << id;
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        QApplication::processEvents();
-    }
-
     void ActivateCircuit(Schematic& sheet) {
         frame->MdiArea()->setActiveSubWindow(
             dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));

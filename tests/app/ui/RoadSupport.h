@@ -238,6 +238,29 @@ inline std::string DescribeWindows(CMainFrame& frame) {
     return text;
 }
 
+// Runs `steps` on the modal dialog of type D once it is up (the next
+// modal loop); a dialog of another type fails the test and is closed.
+template <class D>
+void WhenUp(std::function<void(D&)> steps) {
+    QTimer::singleShot(0, [steps] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no dialog";
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        steps(*dialog);
+    });
+}
+
+// The dialog's push button of that text; null (and a failure) when none.
+inline QPushButton* ButtonTexted(QWidget& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
 // A picture of the screen for a person to look at, under xvfb-run with
 // Z9_SCREENSHOT_DIR set.
 inline void ScreenshotWindow(QWidget& window, const std::string& name) {
@@ -493,6 +516,25 @@ protected:
             if (w->View().GetDocument()->GetPathName() == path) return w;
         ADD_FAILURE() << "not reopened " << DescribeWindows(*frame);
         return nullptr;
+    }
+
+    // The main window's command, enabled as its menus would show it,
+    // triggered.
+    void Command(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    // The widget's window brought forward, the focus in it.
+    void Activate(QWidget* widget) {
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, widget));
+        QApplication::processEvents();
+        widget->setFocus();
+        QApplication::processEvents();
     }
 
     // Runs the active circuit until the engine is done and that many

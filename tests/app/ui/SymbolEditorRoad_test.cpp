@@ -20,27 +20,6 @@ using namespace road;
 
 namespace {
 
-// Runs `steps` on the modal dialog of type D once it is up.
-template <class D>
-void WhenUp(std::function<void(D&)> steps) {
-    QTimer::singleShot(0, [steps] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "no dialog";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        steps(*dialog);
-    });
-}
-
-QPushButton* ButtonTexted(QWidget& dialog, const QString& text) {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
 // Where the part's pins meet the wires.
 std::vector<CPoint> PinsOnSheet(const CPart& part) {
     std::vector<CPoint> at;

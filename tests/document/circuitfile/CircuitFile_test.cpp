@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "behaviors/PrimitiveBehavior.h"
+#include "behaviors/PrimitiveModel.h"
 #include "document/CktDocHooks.h"
+#include "document/ModelMerge.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "engine/SimIF.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
 using namespace circuitfile;
@@ -194,6 +198,103 @@ TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
 }  // namespace
 
 namespace {
+
+// A file written while a part held a process model beside the circuit's
+// list holds two models of one name; the read settles them as a merge, so
+// both parts end on one model of the list and the deck has one card.
+TEST(CircuitFile, TwoProcessModelsOfOneNameAreSettledWhenRead) {
+    const struct {
+        const char* name;
+        const char* besideValue;
+        int choice;  // -2: no dialog expected
+        const char* heldValue;
+    } cases[] = {
+        {"same content: shared", "1", -2, "1"},
+        {"other content, replace", "2", kConflictReplace, "2"},
+        {"other content, use existing", "2", kConflictUseExisting, "1"},
+        {"other content, closed: the circuit's", "2", -1, "1"},
+    };
+    const auto model = [](const char* value) {
+        auto* made = new CPrimitiveModel;
+        made->SetName("RMOD");
+        auto v = std::make_unique<CValue>();
+        v->Parse(value);
+        made->AddValue(std::move(v));
+        return made;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptedUi ui;
+        std::vector<uint8_t> bytes;
+        {
+            CCktDoc original;
+            BuildSample(original);
+            auto* r1 = static_cast<CPart*>(original.GetParts().GetAt(0));
+            auto* r2 = static_cast<CPart*>(original.GetParts().GetAt(1));
+            CPrimitiveModel* listed = r1->GetBehavior()->GetProcessModel();
+            listed->AssignFrom(*std::unique_ptr<CPrimitiveModel>(model("1")));
+            CPrimitiveModel* beside = model(k.besideValue);
+            static_cast<CPrimitiveBehavior*>(r2->GetBehavior())->SetProcessModel(beside);
+            bytes = Save(original);
+        }
+        ASSERT_FALSE(bytes.empty());
+        int asked = 0;
+        ScopedDialogHandler<CProcessModelConflictDlgData> conflict(
+            [&](CProcessModelConflictDlgData& d) {
+                ++asked;
+                EXPECT_EQ(d.modelName, "RMOD");
+                if (k.choice < 0) return DialogResult::Cancel;
+                d.choice = k.choice;
+                return DialogResult::Ok;
+            });
+        CCktDoc read;
+        ASSERT_TRUE(Open(read, bytes)) << ::testing::PrintToString(ui.Texts());
+        EXPECT_EQ(asked, k.choice == -2 ? 0 : 1);
+        auto* r1 = static_cast<CPart*>(read.GetParts().GetAt(0));
+        auto* r2 = static_cast<CPart*>(read.GetParts().GetAt(1));
+        CPrimitiveModel* held = r1->GetBehavior()->GetProcessModel();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(r2->GetBehavior()->GetProcessModel(), held);
+        EXPECT_EQ(held->GetValue(0)->GetText(), k.heldValue);
+        int listed = 0;
+        for (CElementInList* e : read.GetProcessModels()) listed += e != nullptr ? 1 : 0;
+        EXPECT_EQ(listed, 1);
+        EXPECT_GE(read.GetProcessModels().FindElement(held), 0);
+        EXPECT_EQ(held->GetRefCount(), 3) << "the list and both parts";
+    }
+}
+
+// A save numbers the models by their place in the file, which need not be
+// their slots; the next deck's letting go of an unused model keeps the
+// used ones in the circuit's list.
+TEST(CircuitFile, AModelLetGoAfterASaveLeavesTheOthersListed) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    const auto add = [&doc](const char* name) {
+        auto* model = new CPrimitiveModel;
+        model->SetName(name);
+        model->AddToList(doc.GetProcessModels());
+        model->AddRef();
+        return model;
+    };
+    CPrimitiveModel* first = add("GONE");
+    BuildSample(doc);  // R1's RMOD in the second slot
+    CPrimitiveModel* unused = add("UNUSED");
+    doc.GetProcessModels().ClearSlot(first->GetIndex());
+    first->Release();
+    auto* r1 = static_cast<CPart*>(doc.GetParts().GetAt(0));
+    CPrimitiveModel* rmod = r1->GetBehavior()->GetProcessModel();
+    ASSERT_EQ(doc.GetProcessModels().FindElement(rmod), 1);
+    ASSERT_EQ(doc.GetProcessModels().FindElement(unused), 2);
+
+    ASSERT_FALSE(Save(doc).empty());
+    doc.ClearModelsInUse();
+    doc.MarkModelsInUse(false, false);
+    doc.ReleaseUnusedModels();
+    EXPECT_EQ(doc.GetProcessModels().FindElement(rmod), 1);
+    EXPECT_EQ(doc.GetProcessModels().GetAt(2), nullptr) << "the unused model went";
+    EXPECT_EQ(rmod->GetRefCount(), 2);
+}
 
 class CircuitFileOnDisk : public ::testing::Test {
 protected:
