@@ -355,7 +355,7 @@ bool CNetlistDoc::SaveTextFile(const std::string& path) {
     return WriteTextReplacing(path, text);
 }
 
-bool CNetlistDoc::CanClose() const { return m_simIF == nullptr || m_simIF->m_sessionActive == 0; }
+bool CNetlistDoc::CanClose() const { return CSimIF::WindowsMayClose(m_simIF); }
 
 void CNetlistDoc::OnCloseAllWindows() {
     if (!CanClose()) return;

@@ -83,12 +83,7 @@ public:
     AppGraphViewHooks& operator=(const AppGraphViewHooks&) = delete;
 
     void CloseResults(CDocument& source) override {
-        CSimIF* simIF = nullptr;
-        if (auto* circuit = dynamic_cast<CCktDoc*>(&source))
-            simIF = circuit->GetSimIF();
-        else if (auto* netlist = dynamic_cast<CNetlistDoc*>(&source))
-            simIF = netlist->GetSimIF();
-        if (simIF != nullptr) simIF->CloseResults(0);
+        if (CSimIF* simIF = CSimIF::OfSource(&source)) simIF->CloseResults(0);
     }
 
 private:

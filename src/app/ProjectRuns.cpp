@@ -5,6 +5,7 @@
 #include "results/SimulationResult.h"
 
 void CSimIF::DetachRuns() {
+    EndLiveSessions();
     // The list keeps its length: run numbers already given out stay valid.
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
@@ -35,6 +36,7 @@ void CSimIF::SetRunsOwner(CSimIF* owner) {
 
 void CSimIF::TakeRunsFrom(CSimIF& other) {
     if (&other == this) return;
+    other.EndLiveSessions();
     DetachRuns();
     m_runs.swap(other.m_runs);
     SetRunsOwner(this);

@@ -70,7 +70,7 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
                [self](int) { OnUpdateSubcktsFromDatabase(*self, true); });
     // A circuit whose run is still being read keeps its windows.
     const auto noRunInProgress = [self](CCmdUI& ui) {
-        ui.Enable(self->GetSimIF() == nullptr || self->GetSimIF()->m_sessionActive == 0);
+        ui.Enable(CSimIF::WindowsMayClose(self->GetSimIF()));
     };
     AddCommand(
         ID_CLOSE_CIRCUIT_WINDOWS, [self](int) { OnCloseAllWindows(*self); }, noRunInProgress);

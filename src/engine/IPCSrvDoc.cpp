@@ -39,8 +39,10 @@ namespace {
 // Every session document alive: one that has ended waits for its posted
 // destruction and still names its circuit.
 std::vector<CIPCSrvDoc*>& LiveSessions() {
-    static std::vector<CIPCSrvDoc*> sessions;
-    return sessions;
+    // Never destroyed: an engine interface that goes at the program's end
+    // still looks for its sessions.
+    static auto* sessions = new std::vector<CIPCSrvDoc*>;
+    return *sessions;
 }
 }  // namespace
 
@@ -270,6 +272,9 @@ void CIPCSrvDoc::CloseNow() {
     if (m_closed) return;
     m_closed = true;
     EndReception();
+    // A session closed before its end (a failed start, a newer run) is
+    // over for the windows of its circuit as well.
+    if (m_simIF != nullptr) m_simIF->m_sessionActive = 0;
     m_view->UnregisterLive();
     if (m_pipes) m_pipes->Shutdown();
     if (EngineRun.currentSession == this) {
@@ -346,11 +351,7 @@ void CIPCSrvDoc::EndForNewRun() {
     m_circuitDoc = nullptr;
     m_netlistDoc = nullptr;
     m_simIF = m_ownedSimIF.get();
-    m_run = nullptr;
-    m_resultsDoc = nullptr;
-    m_currentResult = nullptr;
-    m_showBlock = nullptr;
-    m_showDevice = nullptr;
+    LetGoOfRun();
     m_kind = kAnalysisUnknown;
     m_inDataBlock = 0;
     m_pointOpen = 0;
@@ -364,6 +365,22 @@ void CIPCSrvDoc::EndSessionsForNewRun() {
     // Closing does not take a session off the list; going does, later.
     const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
     for (CIPCSrvDoc* session : sessions) session->EndForNewRun();
+}
+
+void CIPCSrvDoc::LetGoOfRun() {
+    m_run = nullptr;
+    m_resultsDoc = nullptr;
+    m_currentResult = nullptr;
+    ForgetShowBlock();
+}
+
+void CSimIF::EndLiveSessions() {
+    // A window command may come while the session lets events through in
+    // the middle of an engine text: ended here, the session reads no more
+    // of it, and the runs it filled may go.
+    const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
+    for (CIPCSrvDoc* session : sessions)
+        if (!session->IsClosed() && session->m_simIF == this) session->EndForNewRun();
 }
 
 void CktDocHooks::StopEngineRun(CCktDoc&) {
@@ -386,10 +403,12 @@ void CktDocHooks::StopEngineSession(CCktDoc& doc) {
         if (session->m_circuitDoc != &doc) continue;
         session->m_circuitDoc = nullptr;
         // The circuit's interface goes with it; texts the engine sent before
-        // the stop are still read and must find no interface to fill.
+        // the stop are still read and must find no interface to fill, nor
+        // a result the project may close with the circuit.
         if (session->m_simIF == doc.GetSimIF()) {
+            if (session->m_simIF != nullptr) session->m_simIF->m_sessionActive = 0;
             session->m_simIF = nullptr;
-            session->m_run = nullptr;
+            session->LetGoOfRun();
         }
         if (session->m_netlistDoc == nullptr) session->Stop();
     }

@@ -7,9 +7,11 @@
 #include "analysis/DCAnalyses.h"
 #include "analysis/ListingAnalyses.h"
 #include "analysis/MonteCarlo.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
 #include "behaviors/ParmDefn.h"
+#include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 
@@ -31,14 +33,22 @@ T* MakeSetup() {
 CSimIF::CSimIF() { InitDefaults(); }
 
 CSimIF::~CSimIF() {
-    DeleteOptionValues();
     // Releases made while the set-ups are taken apart must not free the
     // interface again.
     m_refCount = 100;
+    // A session still filling the runs ends while the interface is whole.
+    EndLiveSessions();
+    DeleteOptionValues();
     ReleaseResults();
     ReleaseAnalyses();
     for (CParmDefn* definition : m_paramDefs) delete definition;
     for (CValue* value : m_paramValues) delete value;
+}
+
+CSimIF* CSimIF::OfSource(CDocument* source) {
+    if (auto* circuit = dynamic_cast<CCktDoc*>(source)) return circuit->GetSimIF();
+    if (auto* netlist = dynamic_cast<CNetlistDoc*>(source)) return netlist->GetSimIF();
+    return nullptr;
 }
 
 void CSimIF::InitDefaults() {

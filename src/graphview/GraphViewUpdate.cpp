@@ -421,9 +421,8 @@ void CGraphView::OnCloseCircuitWindows() {
 
 bool CGraphView::OnUpdateCloseCircuitWindows() const {
     CCktDoc* circuit = GetCircuitDoc();
-    if (circuit != nullptr)
-        return circuit->GetSimIF() == nullptr || circuit->GetSimIF()->m_sessionActive == 0;
-    return GetNetlistDoc() != nullptr;
+    CDocument* source = circuit != nullptr ? circuit : GetNetlistDoc();
+    return source != nullptr && CSimIF::WindowsMayClose(CSimIF::OfSource(source));
 }
 
 void CGraphView::OnPlotListSelChange() {

@@ -1009,8 +1009,7 @@ void CTableView::OnCloseCircuitWindows() {
 }
 
 bool CTableView::OnUpdateCloseCircuitWindows() const {
-    auto* circuit = dynamic_cast<CCktDoc*>(SourceDocument());
-    return !circuit || !circuit->GetSimIF() || circuit->GetSimIF()->m_sessionActive == 0;
+    return CSimIF::WindowsMayClose(CSimIF::OfSource(SourceDocument()));
 }
 
 void CTableView::OnFilePrint(bool preview) {

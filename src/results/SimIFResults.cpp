@@ -487,6 +487,7 @@ void CSimIF::DeleteResultsDocument(CSimResParent* document) {
 }
 
 void CSimIF::CloseResults(int32_t closeWithoutAsking) {
+    EndLiveSessions();
     CCircuitProject* project = GetProject();
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
@@ -543,6 +544,7 @@ void CSimIF::CloseResultWindows(CSimulationResult& result) {
 }
 
 void CSimIF::DeleteRunsWithFlag() {
+    EndLiveSessions();
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
         if (run == nullptr || run->m_quiet == 0) continue;
