@@ -11,6 +11,7 @@
 #include "engine/EngineRunState.h"
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvView.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "model/TextUtil.h"
 #include "platform/PostedCalls.h"
@@ -36,6 +37,14 @@ int32_t TickCountIPCSrvDoc() {
 }  // namespace
 
 namespace {
+// The session forgets the run it fills and the result being received:
+// their owner is letting go of them.
+void LetGoOfRun(CIPCSrvDoc& session) {
+    session.m_run = nullptr;
+    session.m_resultsDoc = nullptr;
+    session.m_currentResult = nullptr;
+}
+
 // Every session document alive: one that has ended waits for its posted
 // destruction and still names its circuit.
 std::vector<CIPCSrvDoc*>& LiveSessions() {
@@ -351,7 +360,9 @@ void CIPCSrvDoc::EndForNewRun() {
     m_circuitDoc = nullptr;
     m_netlistDoc = nullptr;
     m_simIF = m_ownedSimIF.get();
-    LetGoOfRun();
+    LetGoOfRun(*this);
+    m_showBlock = nullptr;
+    m_showDevice = nullptr;
     m_kind = kAnalysisUnknown;
     m_inDataBlock = 0;
     m_pointOpen = 0;
@@ -367,20 +378,17 @@ void CIPCSrvDoc::EndSessionsForNewRun() {
     for (CIPCSrvDoc* session : sessions) session->EndForNewRun();
 }
 
-void CIPCSrvDoc::LetGoOfRun() {
-    m_run = nullptr;
-    m_resultsDoc = nullptr;
-    m_currentResult = nullptr;
-    ForgetShowBlock();
-}
-
-void CSimIF::EndLiveSessions() {
+void EndLiveSessions(CSimIF& simIF) {
     // A window command may come while the session lets events through in
     // the middle of an engine text: ended here, the session reads no more
     // of it, and the runs it filled may go.
     const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
     for (CIPCSrvDoc* session : sessions)
-        if (!session->IsClosed() && session->m_simIF == this) session->EndForNewRun();
+        if (!session->IsClosed() && session->m_simIF == &simIF) session->EndForNewRun();
+}
+
+bool WindowsMayClose(const CSimIF* simIF) {
+    return simIF == nullptr || simIF->m_sessionActive == 0;
 }
 
 void CktDocHooks::StopEngineRun(CCktDoc&) {
@@ -408,7 +416,7 @@ void CktDocHooks::StopEngineSession(CCktDoc& doc) {
         if (session->m_simIF == doc.GetSimIF()) {
             if (session->m_simIF != nullptr) session->m_simIF->m_sessionActive = 0;
             session->m_simIF = nullptr;
-            session->LetGoOfRun();
+            LetGoOfRun(*session);
         }
         if (session->m_netlistDoc == nullptr) session->Stop();
     }

@@ -88,9 +88,6 @@ public:
     void EndForNewRun();
     // Every session still open gives way so.
     static void EndSessionsForNewRun();
-    // The session forgets the run it fills and the result being received:
-    // their owner is letting go of them.
-    void LetGoOfRun();
 
     // Closes at once when nothing is queued, else once the queue is drained.
     void OnCloseDocument() override;

@@ -12,6 +12,7 @@
 #include "analysis/TransientAnalyses.h"
 #include "behaviors/ParmDefn.h"
 #include "document/CktDoc.h"
+#include "engine/LiveSession.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 
@@ -37,7 +38,7 @@ CSimIF::~CSimIF() {
     // interface again.
     m_refCount = 100;
     // A session still filling the runs ends while the interface is whole.
-    EndLiveSessions();
+    EndLiveSessions(*this);
     DeleteOptionValues();
     ReleaseResults();
     ReleaseAnalyses();
@@ -45,7 +46,7 @@ CSimIF::~CSimIF() {
     for (CValue* value : m_paramValues) delete value;
 }
 
-CSimIF* CSimIF::OfSource(CDocument* source) {
+CSimIF* SimIFOfSource(CDocument* source) {
     if (auto* circuit = dynamic_cast<CCktDoc*>(source)) return circuit->GetSimIF();
     if (auto* netlist = dynamic_cast<CNetlistDoc*>(source)) return netlist->GetSimIF();
     return nullptr;

@@ -285,11 +285,6 @@ public:
     void EvaluateSignalsAtPoint(int32_t kind, int16_t run, int32_t point);
     // Closes the runs' result windows and drops the runs.
     void CloseResults(int32_t closeWithoutAsking);
-    // An engine session still filling this interface's runs is stopped and
-    // lets go of them, what arrived kept as when Stop ends it: every road
-    // that drops runs or results comes through here first, so nothing the
-    // session writes into is freed under it.
-    void EndLiveSessions();
     // Closes the windows that show the result, without asking and without
     // keeping their looks for the next run; the result stays.
     void CloseResultWindows(CSimulationResult& result);
@@ -346,18 +341,8 @@ public:
     uint8_t m_stateDisplayRun = 0;
     // Started by the schematic's Go command for a live display.
     uint8_t m_goRun = 0;
-    // An engine session of this interface has begun and not yet ended: the
-    // session sets it with the first text it reads (a batch launch at once)
-    // and clears it however it ends.
+    // An engine session of this interface has begun and not yet ended.
     int32_t m_sessionActive = 0;
-    // The windows of the interface's circuit or netlist may be closed: no
-    // engine session of it is going (always, without an interface).
-    static bool WindowsMayClose(const CSimIF* simIF) {
-        return simIF == nullptr || simIF->m_sessionActive == 0;
-    }
-    // The engine interface of a circuit or netlist document; null for any
-    // other document.
-    static CSimIF* OfSource(CDocument* source);
     // Graph refresh period while results arrive, in milliseconds.
     int32_t m_refreshIntervalMs = 500;
 

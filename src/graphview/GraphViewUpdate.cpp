@@ -6,6 +6,7 @@
 
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
@@ -422,7 +423,7 @@ void CGraphView::OnCloseCircuitWindows() {
 bool CGraphView::OnUpdateCloseCircuitWindows() const {
     CCktDoc* circuit = GetCircuitDoc();
     CDocument* source = circuit != nullptr ? circuit : GetNetlistDoc();
-    return source != nullptr && CSimIF::WindowsMayClose(CSimIF::OfSource(source));
+    return source != nullptr && WindowsMayClose(SimIFOfSource(source));
 }
 
 void CGraphView::OnPlotListSelChange() {

@@ -17,6 +17,7 @@
 #include "digital/DigitalValueText.h"
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
@@ -1009,7 +1010,7 @@ void CTableView::OnCloseCircuitWindows() {
 }
 
 bool CTableView::OnUpdateCloseCircuitWindows() const {
-    return CSimIF::WindowsMayClose(CSimIF::OfSource(SourceDocument()));
+    return WindowsMayClose(SimIFOfSource(SourceDocument()));
 }
 
 void CTableView::OnFilePrint(bool preview) {

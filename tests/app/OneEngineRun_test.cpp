@@ -29,6 +29,7 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
+#include "engine/LiveSession.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
 #include "results/Signal.h"
@@ -166,7 +167,7 @@ TEST_F(OneEngineRun, EachRunOfASeriesHoldsTheSessionFlagForItself) {
     EXPECT_EQ(deck.flagAtBegin, (std::vector<int>{1, 1}));
     EXPECT_EQ(deck.flagAtNextRun, std::vector<int>{0});
     EXPECT_EQ(simIF.m_sessionActive, 0);
-    EXPECT_TRUE(CSimIF::WindowsMayClose(&simIF));
+    EXPECT_TRUE(WindowsMayClose(&simIF));
 }
 
 TEST_F(OneEngineRun, AFailedStartLeavesTheFlagClear) {
@@ -207,7 +208,7 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
     ASSERT_GT(engine, 0);
     CSimIF& simIF = *circuit->GetSimIF();
     EXPECT_EQ(simIF.m_sessionActive, 1);
-    EXPECT_FALSE(CSimIF::WindowsMayClose(&simIF));
+    EXPECT_FALSE(WindowsMayClose(&simIF));
     switch (GetParam().end) {
         case End::Stop:
             session->GetView()->Stop();
@@ -238,7 +239,7 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
     EXPECT_EQ(EngineRun.running, 0);
     EXPECT_EQ(circuit->GetSimIF()->m_simRunning, 0);
     EXPECT_EQ(simIF.m_sessionActive, 0);
-    EXPECT_TRUE(CSimIF::WindowsMayClose(&simIF));
+    EXPECT_TRUE(WindowsMayClose(&simIF));
     EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }));
     deck.failAfter = -1;
     OtherRunsUnasked();
