@@ -71,22 +71,27 @@ protected:
 
     // The other circuit still open, unsaved, with R2 at 20k in the deck it
     // gives the engine.
-    bool OtherKeepsItsEdit() {
-        if (CircuitWindowOf(*frame, work.Path(kOther)) != other) return false;
+    ::testing::AssertionResult OtherKeepsItsEdit() {
+        // Found by its widget alone: a closing window's document may be gone.
+        const std::vector<CktViewWidget*> open = Windows<CktViewWidget>(*frame);
+        if (std::ranges::find(open, other) == open.end())
+            return ::testing::AssertionFailure() << "closed: " << DescribeWindows(*frame);
         CCktDoc& doc = *other->View().GetDocument();
+        if (!doc.IsModified()) return ::testing::AssertionFailure() << "not modified";
         const std::string deck = doc.BuildEngineDeck(0, 0);
-        const size_t r2 = deck.find("\nR2 ");
+        // The circuit's own R2 comes after the amplifier's model, which has one.
+        const size_t r2 = deck.rfind("\nR2 ");
         const size_t end = deck.find('\n', r2 + 1);
-        return doc.IsModified() && r2 != std::string::npos &&
-               deck.substr(r2, end - r2).find("20k") != std::string::npos;
+        if (r2 == std::string::npos || deck.substr(r2, end - r2).find("20k") == std::string::npos)
+            return ::testing::AssertionFailure() << "R2 is not 20k in\n" << deck;
+        return ::testing::AssertionSuccess();
     }
 
     // The running circuit's run is over and gone with its engine, its
-    // windows closed.
+    // schematic closed.
     bool RunningCircuitGone() {
         return EngineRun.currentSession == nullptr && workbench.App().m_pSessionView == nullptr &&
-               !Exists(engine) && CircuitWindowOf(*frame, work.Path(kRunning)) == nullptr &&
-               graph.isNull();
+               !Exists(engine) && running.isNull();
     }
 
     // The other circuit runs to its end and draws its graph.
@@ -111,7 +116,7 @@ protected:
             EXPECT_EQ(text.find(kOther), std::string::npos) << text;
     }
 
-    CktViewWidget* running = nullptr;
+    QPointer<CktViewWidget> running;
     CktViewWidget* other = nullptr;
     std::unique_ptr<Schematic> sheet;
     std::unique_ptr<UserHands> hands;
@@ -155,7 +160,7 @@ TEST_F(RunningCircuitClose, ItsWindowsStayUntilTheRunIsStoppedThenCloseAlone) {
     QAction* close = MenuBarItem(*frame, ID_CLOSE_CIRCUIT_WINDOWS);
     ASSERT_TRUE(close != nullptr && close->isEnabled());
     close->trigger();
-    EXPECT_TRUE(PumpUntil([&] { return RunningCircuitGone() && table.isNull(); }))
+    EXPECT_TRUE(PumpUntil([&] { return RunningCircuitGone() && graph.isNull() && table.isNull(); }))
         << DescribeWindows(*frame);
     OtherNotAsked();
     EXPECT_TRUE(OtherKeepsItsEdit());
@@ -219,7 +224,12 @@ TEST_P(ReleaseDuringTheRun, StopsTheSessionFirstAndKeepsTheOtherCircuit) {
     ASSERT_TRUE(PumpUntil([&] { return given; }));
 
     if (road == Road::Exit) {
-        EXPECT_TRUE(PumpUntil([&] { return !frame->isVisible(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }))
+            << ::testing::PrintToString(ui.Texts());
+        // The program ends as its main function ends it: the application
+        // closes what is left once the window is gone.
+        workbench.App().ExitInstance();
+        EXPECT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
         EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }));
         // Saved on the way out, with its edit.
         EXPECT_NE(ReadBytes(work.Path(kOther)).find("20k"), std::string::npos);
@@ -227,6 +237,9 @@ TEST_P(ReleaseDuringTheRun, StopsTheSessionFirstAndKeepsTheOtherCircuit) {
     }
     EXPECT_TRUE(PumpUntil([&] { return RunningCircuitGone(); }))
         << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+    // The graph goes with the results, unless the user kept the project's
+    // other windows when its schematic closed.
+    if (road != Road::SchematicWindowClosed) EXPECT_TRUE(PumpUntil([&] { return graph.isNull(); }));
     OtherNotAsked();
     EXPECT_TRUE(OtherKeepsItsEdit());
     OtherRuns();
