@@ -29,6 +29,7 @@
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "model/LiveLink.h"
 #include "model/TextUtil.h"
@@ -355,7 +356,7 @@ bool CNetlistDoc::SaveTextFile(const std::string& path) {
     return WriteTextReplacing(path, text);
 }
 
-bool CNetlistDoc::CanClose() const { return m_simIF == nullptr || m_simIF->m_sessionActive == 0; }
+bool CNetlistDoc::CanClose() const { return WindowsMayClose(m_simIF); }
 
 void CNetlistDoc::OnCloseAllWindows() {
     if (!CanClose()) return;

@@ -22,6 +22,7 @@
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
 #include "engine/EngineRunState.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphview/GraphViewHooks.h"
 #include "graphview/PlotColors.h"
@@ -83,12 +84,7 @@ public:
     AppGraphViewHooks& operator=(const AppGraphViewHooks&) = delete;
 
     void CloseResults(CDocument& source) override {
-        CSimIF* simIF = nullptr;
-        if (auto* circuit = dynamic_cast<CCktDoc*>(&source))
-            simIF = circuit->GetSimIF();
-        else if (auto* netlist = dynamic_cast<CNetlistDoc*>(&source))
-            simIF = netlist->GetSimIF();
-        if (simIF != nullptr) simIF->CloseResults(0);
+        if (CSimIF* simIF = SimIFOfSource(&source)) simIF->CloseResults(0);
     }
 
 private:

@@ -1,10 +1,12 @@
 // The runs of a circuit outlive the circuit's closing inside its project:
 // the reopened circuit's interface takes them over.
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 void CSimIF::DetachRuns() {
+    EndLiveSessions(*this);
     // The list keeps its length: run numbers already given out stay valid.
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
@@ -35,6 +37,7 @@ void CSimIF::SetRunsOwner(CSimIF* owner) {
 
 void CSimIF::TakeRunsFrom(CSimIF& other) {
     if (&other == this) return;
+    EndLiveSessions(other);
     DetachRuns();
     m_runs.swap(other.m_runs);
     SetRunsOwner(this);

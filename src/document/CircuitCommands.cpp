@@ -12,6 +12,7 @@
 #include "document/PartCommands.h"
 #include "document/TitleBlock.h"
 #include "editor/EditOptions.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
 
@@ -70,7 +71,7 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
                [self](int) { OnUpdateSubcktsFromDatabase(*self, true); });
     // A circuit whose run is still being read keeps its windows.
     const auto noRunInProgress = [self](CCmdUI& ui) {
-        ui.Enable(self->GetSimIF() == nullptr || self->GetSimIF()->m_sessionActive == 0);
+        ui.Enable(WindowsMayClose(self->GetSimIF()));
     };
     AddCommand(
         ID_CLOSE_CIRCUIT_WINDOWS, [self](int) { OnCloseAllWindows(*self); }, noRunInProgress);

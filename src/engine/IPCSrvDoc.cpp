@@ -11,6 +11,7 @@
 #include "engine/EngineRunState.h"
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvView.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "model/TextUtil.h"
 #include "platform/PostedCalls.h"
@@ -36,11 +37,21 @@ int32_t TickCountIPCSrvDoc() {
 }  // namespace
 
 namespace {
+// The session forgets the run it fills and the result being received:
+// their owner is letting go of them.
+void LetGoOfRun(CIPCSrvDoc& session) {
+    session.m_run = nullptr;
+    session.m_resultsDoc = nullptr;
+    session.m_currentResult = nullptr;
+}
+
 // Every session document alive: one that has ended waits for its posted
 // destruction and still names its circuit.
 std::vector<CIPCSrvDoc*>& LiveSessions() {
-    static std::vector<CIPCSrvDoc*> sessions;
-    return sessions;
+    // Never destroyed: an engine interface that goes at the program's end
+    // still looks for its sessions.
+    static auto* sessions = new std::vector<CIPCSrvDoc*>;
+    return *sessions;
 }
 }  // namespace
 
@@ -270,6 +281,9 @@ void CIPCSrvDoc::CloseNow() {
     if (m_closed) return;
     m_closed = true;
     EndReception();
+    // A session closed before its end (a failed start, a newer run) is
+    // over for the windows of its circuit as well.
+    if (m_simIF != nullptr) m_simIF->m_sessionActive = 0;
     m_view->UnregisterLive();
     if (m_pipes) m_pipes->Shutdown();
     if (EngineRun.currentSession == this) {
@@ -346,9 +360,7 @@ void CIPCSrvDoc::EndForNewRun() {
     m_circuitDoc = nullptr;
     m_netlistDoc = nullptr;
     m_simIF = m_ownedSimIF.get();
-    m_run = nullptr;
-    m_resultsDoc = nullptr;
-    m_currentResult = nullptr;
+    LetGoOfRun(*this);
     m_showBlock = nullptr;
     m_showDevice = nullptr;
     m_kind = kAnalysisUnknown;
@@ -364,6 +376,19 @@ void CIPCSrvDoc::EndSessionsForNewRun() {
     // Closing does not take a session off the list; going does, later.
     const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
     for (CIPCSrvDoc* session : sessions) session->EndForNewRun();
+}
+
+void EndLiveSessions(CSimIF& simIF) {
+    // A window command may come while the session lets events through in
+    // the middle of an engine text: ended here, the session reads no more
+    // of it, and the runs it filled may go.
+    const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
+    for (CIPCSrvDoc* session : sessions)
+        if (!session->IsClosed() && session->m_simIF == &simIF) session->EndForNewRun();
+}
+
+bool WindowsMayClose(const CSimIF* simIF) {
+    return simIF == nullptr || simIF->m_sessionActive == 0;
 }
 
 void CktDocHooks::StopEngineRun(CCktDoc&) {
@@ -386,10 +411,12 @@ void CktDocHooks::StopEngineSession(CCktDoc& doc) {
         if (session->m_circuitDoc != &doc) continue;
         session->m_circuitDoc = nullptr;
         // The circuit's interface goes with it; texts the engine sent before
-        // the stop are still read and must find no interface to fill.
+        // the stop are still read and must find no interface to fill, nor
+        // a result the project may close with the circuit.
         if (session->m_simIF == doc.GetSimIF()) {
+            if (session->m_simIF != nullptr) session->m_simIF->m_sessionActive = 0;
             session->m_simIF = nullptr;
-            session->m_run = nullptr;
+            LetGoOfRun(*session);
         }
         if (session->m_netlistDoc == nullptr) session->Stop();
     }

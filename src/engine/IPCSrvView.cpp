@@ -263,6 +263,9 @@ void CIPCSrvView::FirstPass() {
     }
     if (simIF != nullptr) {
         simIF->m_simRunning = 1;
+        // From here until the session's end the run's results are being
+        // written: the windows of its circuit stay open.
+        simIF->m_sessionActive = 1;
         if (doc->m_simIF->m_refreshMode == 2 && !doc->m_batch) {
             const unsigned period = static_cast<unsigned>(doc->m_simIF->RefreshIntervalMs());
             Timers::Get().SetTimer(*this, kRefreshTimer, period);
@@ -504,7 +507,10 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     doc->m_kind = kAnalysisUnknown;
     doc->m_inDataBlock = 0;
     doc->m_pointOpen = 0;
-    if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
+    if (doc->m_simIF != nullptr) {
+        doc->m_simIF->m_simRunning = 0;
+        doc->m_simIF->m_sessionActive = 0;
+    }
     doc->RunOver();
     if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();
     const bool aborted = StartsWithNoCase(line, ">ABORTED");

@@ -7,9 +7,12 @@
 #include "analysis/DCAnalyses.h"
 #include "analysis/ListingAnalyses.h"
 #include "analysis/MonteCarlo.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
 #include "behaviors/ParmDefn.h"
+#include "document/CktDoc.h"
+#include "engine/LiveSession.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 
@@ -31,14 +34,22 @@ T* MakeSetup() {
 CSimIF::CSimIF() { InitDefaults(); }
 
 CSimIF::~CSimIF() {
-    DeleteOptionValues();
     // Releases made while the set-ups are taken apart must not free the
     // interface again.
     m_refCount = 100;
+    // A session still filling the runs ends while the interface is whole.
+    EndLiveSessions(*this);
+    DeleteOptionValues();
     ReleaseResults();
     ReleaseAnalyses();
     for (CParmDefn* definition : m_paramDefs) delete definition;
     for (CValue* value : m_paramValues) delete value;
+}
+
+CSimIF* SimIFOfSource(CDocument* source) {
+    if (auto* circuit = dynamic_cast<CCktDoc*>(source)) return circuit->GetSimIF();
+    if (auto* netlist = dynamic_cast<CNetlistDoc*>(source)) return netlist->GetSimIF();
+    return nullptr;
 }
 
 void CSimIF::InitDefaults() {

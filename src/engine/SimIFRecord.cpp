@@ -127,7 +127,8 @@ CSimIF& CSimIF::CopyFrom(const CSimIF& other) {
     if (m_intNoise != nullptr && other.m_intNoise != nullptr)
         m_intNoise->CopyFrom(*other.m_intNoise);
     m_disto[0]->CopyFromDisto(*other.m_disto[0]);
-    m_sessionActive = other.m_sessionActive;
+    // The other's session is not the copy's: a netlist made from a running
+    // circuit would otherwise keep its windows for good.
     m_keepRuns = other.m_keepRuns;
     m_goRun = other.m_goRun;
     m_probeDeep = other.m_probeDeep;

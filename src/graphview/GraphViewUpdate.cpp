@@ -6,6 +6,7 @@
 
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
@@ -421,9 +422,8 @@ void CGraphView::OnCloseCircuitWindows() {
 
 bool CGraphView::OnUpdateCloseCircuitWindows() const {
     CCktDoc* circuit = GetCircuitDoc();
-    if (circuit != nullptr)
-        return circuit->GetSimIF() == nullptr || circuit->GetSimIF()->m_sessionActive == 0;
-    return GetNetlistDoc() != nullptr;
+    CDocument* source = circuit != nullptr ? circuit : GetNetlistDoc();
+    return source != nullptr && WindowsMayClose(SimIFOfSource(source));
 }
 
 void CGraphView::OnPlotListSelChange() {

@@ -17,6 +17,7 @@
 #include "digital/DigitalValueText.h"
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
@@ -1009,8 +1010,7 @@ void CTableView::OnCloseCircuitWindows() {
 }
 
 bool CTableView::OnUpdateCloseCircuitWindows() const {
-    auto* circuit = dynamic_cast<CCktDoc*>(SourceDocument());
-    return !circuit || !circuit->GetSimIF() || circuit->GetSimIF()->m_sessionActive == 0;
+    return WindowsMayClose(SimIFOfSource(SourceDocument()));
 }
 
 void CTableView::OnFilePrint(bool preview) {

@@ -11,6 +11,7 @@
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
 #include "document/CktDoc.h"
+#include "engine/LiveSession.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
@@ -487,6 +488,7 @@ void CSimIF::DeleteResultsDocument(CSimResParent* document) {
 }
 
 void CSimIF::CloseResults(int32_t closeWithoutAsking) {
+    EndLiveSessions(*this);
     CCircuitProject* project = GetProject();
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
@@ -543,6 +545,7 @@ void CSimIF::CloseResultWindows(CSimulationResult& result) {
 }
 
 void CSimIF::DeleteRunsWithFlag() {
+    EndLiveSessions(*this);
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];
         if (run == nullptr || run->m_quiet == 0) continue;

@@ -2,13 +2,18 @@
 // from the engine's start until its session is stopped or ends in any way,
 // and is clear when the start fails. A run started while another circuit's
 // engine runs is asked about first; the session it replaces ends as a
-// stopped one does.
+// stopped one does. The circuit's own session flag, which keeps its windows
+// open, is set by the first text its session reads and cleared however the
+// session ends; whatever lets go of the runs during the session (even a
+// command that arrives while it reads a text) stops it first.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +29,8 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
+#include "engine/LiveSession.h"
+#include "platform/PostedCalls.h"
 #include "platform/Process.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -45,8 +52,35 @@ public:
         if (failAfter >= 0 && ++stored > failAfter) throw std::runtime_error("no room");
         EngineSessionHooks::StoreValue(doc, value);
     }
+    // The session flag of the circuit as each analysis begins and as each
+    // run of a series hands over to the next.
+    void BeginResult(CIPCSrvDoc& doc, int32_t kind) override {
+        flagAtBegin.push_back(doc.m_simIF != nullptr ? doc.m_simIF->m_sessionActive : -1);
+        EngineSessionHooks::BeginResult(doc, kind);
+    }
+    void RunFinished(CSimIF& simIF, int16_t runNumber) override {
+        flagAtNextRun.push_back(simIF.m_sessionActive);
+        EngineSessionHooks::RunFinished(simIF, runNumber);
+    }
     int failAfter = -1;
     int stored = 0;
+    std::vector<int> flagAtBegin;
+    std::vector<int> flagAtNextRun;
+};
+
+// A command given while the session lets events through in the middle of an
+// engine text, once armed.
+class CommandInThePump : public MessagePump {
+public:
+    void LetEventsThrough() override {
+        if (!command) return;
+        const std::function<void()> now = std::move(command);
+        command = nullptr;
+        now();
+        given = true;
+    }
+    std::function<void()> command;
+    bool given = false;
 };
 
 class OneEngineRun : public EngineRunTest {
@@ -90,6 +124,20 @@ protected:
         return PumpUntil(
             [&] { return EngineRun.currentSession == nullptr && calls.Pending() == 0; });
     }
+    // The other circuit's short run starts without a question and goes to
+    // its end.
+    void OtherRunsUnasked() {
+        ui.Clear();
+        SetTransient(*other, "1m", "1u");
+        other->GetSimIF()->RunInteractive(0);
+        EXPECT_EQ(EngineRun.running, 1);
+        ASSERT_TRUE(SessionOver());
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        CSimulationResult* result =
+            other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->m_hasData, 1);
+    }
 
     LowPassDeck deck;
     ScopedEngineSessionHooks deckInstalled{deck};
@@ -104,6 +152,22 @@ TEST_F(OneEngineRun, AShortRunHoldsTheFlagFromItsStartToItsEnd) {
     ASSERT_TRUE(SessionOver());
     EXPECT_EQ(EngineRun.running, 0);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(deck.flagAtBegin, std::vector<int>{1}) << "set by the session's first text";
+    EXPECT_EQ(circuit->GetSimIF()->m_sessionActive, 0) << "cleared at its end";
+}
+
+// Each run of a series sets the circuit's session flag while it is read
+// and clears it at its end, before the next run starts.
+TEST_F(OneEngineRun, EachRunOfASeriesHoldsTheSessionFlagForItself) {
+    SetTransient(*circuit, "1m", "1u");
+    CSimIF& simIF = *circuit->GetSimIF();
+    simIF.SetAcSelected(true);
+    ASSERT_EQ(simIF.CountRuns(), 2);
+    RunSeries(simIF);
+    EXPECT_EQ(deck.flagAtBegin, (std::vector<int>{1, 1}));
+    EXPECT_EQ(deck.flagAtNextRun, std::vector<int>{0});
+    EXPECT_EQ(simIF.m_sessionActive, 0);
+    EXPECT_TRUE(WindowsMayClose(&simIF));
 }
 
 TEST_F(OneEngineRun, AFailedStartLeavesTheFlagClear) {
@@ -113,11 +177,12 @@ TEST_F(OneEngineRun, AFailedStartLeavesTheFlagClear) {
     circuit->GetSimIF()->RunInteractive(0);
     EXPECT_EQ(EngineRun.running, 0);
     EXPECT_EQ(EngineRun.currentSession, nullptr);
+    EXPECT_EQ(circuit->GetSimIF()->m_sessionActive, 0);
 }
 
 // Each way a long run's session ends lets the flag go while the engine
 // goes, and the next run starts without a question.
-enum class End { Stop, EngineKilled, ReceptionError, Closed };
+enum class End { Stop, EngineKilled, ReceptionError, Closed, Replaced };
 
 struct EndCase {
     const char* name;
@@ -129,6 +194,7 @@ const EndCase kEnds[] = {
     {"EngineKilled", End::EngineKilled},
     {"ReceptionError", End::ReceptionError},
     {"Closed", End::Closed},
+    {"Replaced", End::Replaced},
 };
 
 class EachEnd : public OneEngineRun, public ::testing::WithParamInterface<EndCase> {};
@@ -140,6 +206,9 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
     ASSERT_NE(session, nullptr);
     const pid_t engine = EnginePid();
     ASSERT_GT(engine, 0);
+    CSimIF& simIF = *circuit->GetSimIF();
+    EXPECT_EQ(simIF.m_sessionActive, 1);
+    EXPECT_FALSE(WindowsMayClose(&simIF));
     switch (GetParam().end) {
         case End::Stop:
             session->GetView()->Stop();
@@ -159,22 +228,21 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
             ui.Answer(MsgAnswer::Yes);
             session->OnFileClose();
             break;
+        case End::Replaced:
+            // A run of the same circuit started anyway.
+            ui.Answer(MsgAnswer::Yes);
+            SetTransient(*circuit, "1m", "1u");
+            simIF.RunInteractive(0);
+            break;
     }
     ASSERT_TRUE(SessionOver());
     EXPECT_EQ(EngineRun.running, 0);
     EXPECT_EQ(circuit->GetSimIF()->m_simRunning, 0);
+    EXPECT_EQ(simIF.m_sessionActive, 0);
+    EXPECT_TRUE(WindowsMayClose(&simIF));
     EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }));
     deck.failAfter = -1;
-
-    ui.Clear();
-    SetTransient(*other, "1m", "1u");
-    other->GetSimIF()->RunInteractive(0);
-    EXPECT_EQ(EngineRun.running, 1);
-    ASSERT_TRUE(SessionOver());
-    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    CSimulationResult* result = other->GetSimIF()->GetRunList().back()->FindResult(kAnalysisTran);
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->m_hasData, 1);
+    OtherRunsUnasked();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EachEnd, ::testing::ValuesIn(kEnds),
@@ -265,5 +333,64 @@ TEST_F(OneEngineRun, AnExternalNetlistAsksOnceAboutTheRunGoing) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->m_hasData, 1);
 }
+
+// What lets go of the circuit's runs, given while its session lets events
+// through in the middle of an engine text: the session is stopped first and
+// reads nothing more into them, its engine goes, the circuit's windows may
+// close again, and the next run starts unasked.
+enum class Release { GraphsCommand, ReplacedByRun, Detached, CircuitClosed };
+
+struct ReleaseCase {
+    const char* name;
+    Release release;
+};
+
+const ReleaseCase kReleases[] = {
+    {"GraphsCommand", Release::GraphsCommand},
+    {"ReplacedByRun", Release::ReplacedByRun},
+    {"Detached", Release::Detached},
+    {"CircuitClosed", Release::CircuitClosed},
+};
+
+class ReleaseInThePump : public OneEngineRun, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseInThePump, StopsTheSessionBeforeItsRunsGo) {
+    ASSERT_TRUE(StartLongRun(*circuit));
+    const pid_t engine = EnginePid();
+    ASSERT_GT(engine, 0);
+    CSimIF* simIF = circuit->GetSimIF();
+    CommandInThePump pump;
+    const ScopedMessagePumpInstall installed(pump);
+    pump.command = [&] {
+        switch (GetParam().release) {
+            case Release::GraphsCommand:
+                // "Close All Windows for this Circuit" of its graph.
+                simIF->CloseResults(0);
+                break;
+            case Release::ReplacedByRun:
+                simIF->CloseResults(1);
+                break;
+            case Release::Detached:
+                simIF->DetachRuns();
+                break;
+            case Release::CircuitClosed:
+                circuit.reset();
+                break;
+        }
+    };
+    ASSERT_TRUE(PumpUntil([&] { return pump.given; }));
+    ASSERT_TRUE(SessionOver());
+    EXPECT_TRUE(PumpUntil([&] { return !Exists(engine); }));
+    EXPECT_EQ(EngineRun.running, 0);
+    if (circuit) {
+        EXPECT_EQ(simIF->m_sessionActive, 0);
+        EXPECT_TRUE(std::ranges::all_of(simIF->GetRunList(),
+                                        [](const SimRun* run) { return run == nullptr; }));
+    }
+    OtherRunsUnasked();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReleaseInThePump, ::testing::ValuesIn(kReleases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

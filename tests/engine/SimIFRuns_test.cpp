@@ -216,10 +216,11 @@ TEST(SimIFRecord, Version60RenumbersOptionValuesByPosition) {
         EXPECT_EQ(copy.GetOptionValues()[i]->GetParamNumber(), numbers[i]) << i;
 }
 
-TEST(SimIFCopy, KeepsNoRunsAndSharesNoOptionValue) {
+TEST(SimIFCopy, KeepsNoRunsNorSessionAndSharesNoOptionValue) {
     CSimIF source;
     MarkSource(source);
     source.m_keepRuns = 0;
+    source.m_sessionActive = 1;
     source.m_refreshIntervalMs = 250;
     CSimIF copy;
     copy.CopyFrom(source);
@@ -228,6 +229,7 @@ TEST(SimIFCopy, KeepsNoRunsAndSharesNoOptionValue) {
     EXPECT_EQ(copy.m_refreshIntervalMs, 250);
     EXPECT_TRUE(copy.m_icText.empty()) << "control texts are not copied";
     EXPECT_TRUE(copy.GetRunList().empty());
+    EXPECT_EQ(copy.m_sessionActive, 0) << "a copy made during a run has no session of its own";
     ASSERT_EQ(copy.GetOptionValues().size(), source.GetOptionValues().size());
     for (size_t i = 0; i < copy.GetOptionValues().size(); ++i)
         EXPECT_NE(copy.GetOptionValues()[i], source.GetOptionValues()[i]);

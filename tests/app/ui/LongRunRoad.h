@@ -122,13 +122,15 @@ protected:
     }
 
     // The item's right-button menu in the workspace tree, answered with the
-    // command; false when there is no such item.
-    bool TreeItemMenu(const QString& text, int command) {
+    // command; `then` queues the answers the command asks for after it.
+    // False when there is no such item.
+    bool TreeItemMenu(const QString& text, int command, const std::function<void()>& then = {}) {
         QTreeWidgetItem* item = TreeItem(text);
         if (item == nullptr) return false;
         CTreeViewWorkspace* tree = frame->TabViewBar()->WorkspaceTreeView();
         const QPoint at = tree->visualItemRect(item).center();
         ui.AnswerMenu(command);
+        if (then) then();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &event);
         PumpFor(100);
