@@ -671,13 +671,15 @@ bool CTableView::CountSlice() {
         more = m_lines.Extend(kLinesPerClockReading);
         if (Clock::now() >= deadline) break;
     }
-    const size_t counted = m_lines.Lines();
-    SetPointLines(static_cast<int>(std::min<size_t>(counted, INT_MAX)));
+    // A transposed table shows as many lines as the grid has columns.
+    const size_t most = Transposed() ? CGridCtrl::kMaxCols : INT_MAX;
+    const size_t counted = std::min(m_lines.Lines(), most);
+    SetPointLines(static_cast<int>(counted));
     m_lastLine = PointLines() - 1;
     m_lastX = ToSeconds(m_lines.LastTicks());
     // The last line counted before may have taken more changes at its time.
     if (counted > 0) {
-        MarkWritten(static_cast<int>(std::min<size_t>(before > 0 ? before - 1 : 0, INT_MAX)));
+        MarkWritten(static_cast<int>(std::min(before > 0 ? before - 1 : 0, counted - 1)));
         MarkWritten(m_lastLine);
     }
     return more;

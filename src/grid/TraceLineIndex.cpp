@@ -13,10 +13,11 @@ void TraceLineIndex::Start(const std::vector<CPortChangeList*>& histories) {
     m_histories = std::move(kept);
     m_lines = 0;
     m_front = Place{0, 0, std::vector<size_t>(m_histories.size(), 0)};
-    m_markTicks.clear();
-    m_markNext.clear();
+    m_markTicks = std::vector<int64_t>();
+    m_markNext = std::vector<size_t>();
+    m_cursor = Place{};
     m_cursorSet = false;
-    m_recent.assign(m_histories.empty() ? 0 : kRecent, Recent{});
+    m_recent = std::vector<Recent>(m_histories.empty() ? 0 : kRecent);
 }
 
 bool TraceLineIndex::Walks(const std::vector<CPortChangeList*>& histories) const {

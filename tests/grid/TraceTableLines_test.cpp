@@ -162,13 +162,13 @@ TEST(TraceTableLines, OpensAtOnceOnAnyHistoryAndShowsWhatAFillOfEveryLineShows) 
             EXPECT_EQ(ShownLine(view.Grid(), line), run.Line(doc, line)) << "line " << line;
         EXPECT_EQ(view.LastLine(), static_cast<int>(last));
 
-        // Transposed and back, the lines counted stay counted (a grid of
-        // millions of columns is left out: the grid keeps each column).
-        if (c.periods > (1 << 17)) continue;
+        // Transposed and back, the lines counted stay counted; transposed,
+        // the table shows as many as the grid has columns.
         view.OnTranspose();
         EXPECT_FALSE(view.CountingLines());
-        EXPECT_EQ(view.Grid().GetNumberCols(), static_cast<int>(run.Lines()));
-        EXPECT_EQ(view.Grid().QuickGetText(static_cast<int>(last), 0), run.Line(doc, last)[1]);
+        const int columns = std::min(static_cast<int>(run.Lines()), CGridCtrl::kMaxCols);
+        ASSERT_EQ(view.Grid().GetNumberCols(), columns);
+        EXPECT_EQ(view.Grid().QuickGetText(columns - 1, 0), run.Line(doc, columns - 1)[1]);
         view.OnTranspose();
         EXPECT_EQ(ShownLine(view.Grid(), last), run.Line(doc, last));
     }
