@@ -9,7 +9,8 @@
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoWithTheTimingTable
 //
 // Then the table opened on a long run: the counter's Go to 300 ms and to
-// 2 s of circuit time (and to 1 ms, for what opening the window costs) with the table closed, then View > Show Timing Table.
+// 2 s of circuit time (and to 1 ms, for what opening the window costs)
+// with the table closed, then View > Show Timing Table.
 // Reported: the seconds until the command returns (the window answers), the
 // heap it keeps (MB), the seconds until its last line is counted and the
 // longest the window's thread was held meanwhile. Goal: the command within

@@ -176,11 +176,11 @@ private:
         size_t timeOf = SIZE_MAX;
         double time = 0.0;
     };
-    // The grid's store. A table of traces keeps only each point line's x:
-    // the x cells, the traces' values and the point lines' numbers are read
-    // from the run when the grid asks for them, so a long run costs no
-    // stored cell per value; stored properties (colours, fonts) still apply
-    // to them. Every other cell is stored.
+    // The grid's store. In a table of traces the x cells, the traces' values
+    // and the point lines' numbers are read from the run when the grid asks
+    // for them, so a long run costs no stored cell per value; stored
+    // properties (colours, fonts) still apply to them. Every other cell is
+    // stored.
     class LineStore : public CGridMemData {
     public:
         explicit LineStore(const CTableView& view) : m_view(view) {}
@@ -281,8 +281,8 @@ private:
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
     std::vector<std::pair<TDigitalSignal*, TraceWalk*>> m_walks;
     // A table of traces reads its x, values and numbers from the run: the
-    // x of each point line written, the signal line of the x (-1 for none)
-    // and the trace of each signal line (null for none).
+    // signal line of the x (-1 for none) and the trace of each signal line
+    // (null for none).
     bool m_readsRun = false;
     // A table of traces alone finds each line's x in the index; a table
     // that merges traces with signals keeps the x of each line.

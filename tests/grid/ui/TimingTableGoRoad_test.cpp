@@ -4,7 +4,8 @@
 // a whole repaint of the table and of the diagram shows, with the table at
 // its top and scrolled to its end; after Stop the table holds every change
 // of the run, in order, as a table built afresh from the traces does; closed,
-// the table leaves the results.
+// the table leaves the results. And the table's Edit Plots hides and shows a
+// trace in the table and in the diagram.
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
