@@ -4,8 +4,8 @@
 // a whole repaint of the table and of the diagram shows, with the table at
 // its top and scrolled to its end; after Stop the table holds every change
 // of the run, in order, as a table built afresh from the traces does; closed,
-// the table leaves the results. And the table's Edit Plots hides and shows a
-// trace in the table and in the diagram.
+// the table leaves the results. And Edit Plots of the table and of the
+// diagram hides and shows a trace in the table and in the diagram.
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -277,10 +277,10 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-// The table's Edit > Edit Plots: a trace hidden in its dialog leaves the
-// table's columns and the diagram's rows at once, the table painted so;
-// shown again, it comes back to both.
-TEST_F(TimingTableGoRoad, EditPlotsOfTheTableHidesAndShowsATraceInTheTableAndTheDiagram) {
+// Edit > Edit Plots of the table and of the diagram: a trace hidden in its
+// dialog leaves the table's columns and the diagram's rows at once, both
+// painted as a whole repaint paints them; shown again, it comes back to both.
+TEST_F(TimingTableGoRoad, EditPlotsHidesAndShowsATraceInTheTableAndTheDiagram) {
     ASSERT_NO_FATAL_FAILURE(OpenDiagramAndTable("Reset\nSet IN1 0\nSet IN1 1 120\nGo 20000\n"));
     CGridCtrl& grid = table->View().Grid();
     const auto headings = [&] {
@@ -304,27 +304,37 @@ TEST_F(TimingTableGoRoad, EditPlotsOfTheTableHidesAndShowsATraceInTheTableAndThe
     const size_t columns = headings().size();
     const int lines = grid.GetNumberRows();
     ASSERT_GT(lines, 100);
+    ExpectWhole(*table, *timing, "before Edit Plots");
 
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown ? "shown again" : "hidden");
-        int asked = 0;
-        ScopedDialogHandler<EditDigitalTracesDlgData> dialog([&](EditDigitalTracesDlgData& d) {
-            ++asked;
-            for (TDigitalSignal* trace : d.traces)
-                if (trace != nullptr && trace->GetName() == "OUT2") trace->shown = shown ? 1 : 0;
-            return DialogResult::Ok;
-        });
-        Activate(table);
-        Command(CTableView::kEditPlots);
-        ASSERT_EQ(asked, 1);
-        EXPECT_EQ(holds(headings(), "OUT2"), shown) << testing::PrintToString(headings());
-        EXPECT_EQ(headings().size(), shown ? columns : columns - 1);
-        EXPECT_EQ(holds(rows(), "OUT2"), shown) << testing::PrintToString(rows());
-        ASSERT_TRUE(PumpUntil([&] { return !table->View().CountingLines(); }));
-        EXPECT_EQ(grid.GetNumberRows() <= lines, true);
-        if (shown) EXPECT_EQ(grid.GetNumberRows(), lines);
-        PumpFor(100);
-        ExpectWholeTable(*table, shown ? "with OUT2 shown again" : "without OUT2");
+    const struct {
+        const char* window;
+        QWidget* widget;
+        int command;
+    } from[] = {{"the table", table, CTableView::kEditPlots},
+                {"the diagram", timing, ID_EDIT_PLOTS}};
+    for (const auto& [window, widget, command] : from) {
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::string("from ") + window + (shown ? ", shown again" : ", hidden"));
+            int asked = 0;
+            ScopedDialogHandler<EditDigitalTracesDlgData> dialog([&](EditDigitalTracesDlgData& d) {
+                ++asked;
+                for (TDigitalSignal* trace : d.traces)
+                    if (trace != nullptr && trace->GetName() == "OUT2")
+                        trace->shown = shown ? 1 : 0;
+                return DialogResult::Ok;
+            });
+            Activate(widget);
+            Command(command);
+            ASSERT_EQ(asked, 1);
+            EXPECT_EQ(holds(headings(), "OUT2"), shown) << testing::PrintToString(headings());
+            EXPECT_EQ(headings().size(), shown ? columns : columns - 1);
+            EXPECT_EQ(holds(rows(), "OUT2"), shown) << testing::PrintToString(rows());
+            ASSERT_TRUE(PumpUntil([&] { return !table->View().CountingLines(); }));
+            EXPECT_EQ(grid.GetNumberRows() <= lines, true);
+            if (shown) EXPECT_EQ(grid.GetNumberRows(), lines);
+            PumpFor(100);
+            ExpectWhole(*table, *timing, shown ? "with OUT2 shown again" : "without OUT2");
+        }
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
