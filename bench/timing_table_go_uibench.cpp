@@ -7,8 +7,26 @@
 // for the processor seconds, which a machine busy with other work disturbs
 // less. Goal: open within 1.2 times closed.
 //   taskset -c 4-7 z9uibench --benchmark_filter=GoWithTheTimingTable
+//
+// Then the table opened on a long run: the counter's Go to 300 ms and to
+// 2 s of circuit time (and to 1 ms, for what opening the window costs)
+// with the table closed, then View > Show Timing Table.
+// Reported: the seconds until the command returns (the window answers), the
+// heap it keeps (MB), the seconds until its last line is counted and the
+// longest the window's thread was held meanwhile. Goal: the command within
+// 0.1 s and a few MB whatever the run's length (a fill of every line took
+// 1.2-1.4 s and 135 MB at 300 ms).
+//   z9uibench --benchmark_filter=OpenTheTimingTable
+//
+// And a Go past 2^26 table lines (2.24 s of circuit time) with the table
+// open: the longest the window's thread was held. Goal: a fraction of a
+// second (growing a store of every line's time held it 5 s there).
+//   z9uibench --benchmark_filter=GoPastTwoToThe26Lines
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -135,5 +153,137 @@ void BM_GoWithTheTimingTable(benchmark::State& state) {
     state.counters["cpu_open_over_closed"] = opened.cpuSeconds / closed.cpuSeconds;
 }
 BENCHMARK(BM_GoWithTheTimingTable)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+double HeapInUseMB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+}
+
+// The longest the window's thread went without serving its event loop: a
+// zero timer fires at every turn of the loop.
+class LoopGaps {
+public:
+    LoopGaps() {
+        m_clock.start();
+        QObject::connect(&m_turn, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.nsecsElapsed());
+            m_clock.restart();
+        });
+        m_turn.start(0);
+    }
+    double LongestSeconds() const { return static_cast<double>(m_longest) * 1e-9; }
+
+private:
+    QTimer m_turn;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// The counter run to `ns` of circuit time from a command file, with its
+// schematic active; false when the Go did not get there.
+bool GoTo(benchhands::OpenWorkbench& open, int64_t ns) {
+    CCktDoc* doc = open.Sheet().View().GetDocument();
+    const std::string commands = (std::filesystem::current_path() / "long.txt").string();
+    std::ofstream(commands, std::ios::binary)
+        << "Reset\nSet IN1 0\nSet IN1 1 120\nGo " << ns << "\n";
+    open.Frame().MdiArea()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(open.Sheet().parentWidget()));
+    open.Ui().AnswerFile(commands);
+    if (!TriggerCommand(open.Frame(), ID_DO_COMMAND_FILE)) return false;
+    while (doc->HasSlicedGo()) QApplication::processEvents(QEventLoop::AllEvents);
+    return doc->digitalTime == ns * 10;
+}
+
+void BM_OpenTheTimingTable(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "z9uibench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchhands::OpenWorkbench open;
+    if (!open.Start("counter.ckt")) {
+        state.SkipWithError("the counter did not open");
+        return;
+    }
+    CMainFrame& frame = open.Frame();
+    if (!GoTo(open, state.range(0) * 1'000'000)) {
+        state.SkipWithError("the Go did not end where it should");
+        return;
+    }
+    Pump(200);
+    double command = 0, heldMB = 0, counted = 0, longest = 0;
+    for (auto _ : state) {
+        open.Frame().MdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(open.Sheet().parentWidget()));
+        malloc_trim(0);
+        const double heapBefore = HeapInUseMB();
+        const Clock::time_point start = Clock::now();
+        if (!TriggerCommand(frame, ID_VIEW_SHOW_TIMING_TABLE)) {
+            state.SkipWithError("Show Timing Table did not run");
+            break;
+        }
+        command = std::chrono::duration<double>(Clock::now() - start).count();
+        auto* table = FirstWindow<TableWidget>(frame);
+        if (table == nullptr) {
+            state.SkipWithError("the timing table did not open");
+            break;
+        }
+        {
+            LoopGaps gaps;
+            while (table->View().CountingLines())
+                QApplication::processEvents(QEventLoop::AllEvents);
+            longest = gaps.LongestSeconds();
+        }
+        counted = std::chrono::duration<double>(Clock::now() - start).count();
+        heldMB = HeapInUseMB() - heapBefore;
+        state.counters["lines"] = table->View().Grid().GetNumberRows();
+        qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
+        PumpUntil([&] { return FirstWindow<TableWidget>(frame) == nullptr; }, 10000);
+    }
+    state.counters["command_seconds"] = command;
+    state.counters["held_MB"] = heldMB;
+    state.counters["counted_seconds"] = counted;
+    state.counters["longest_hold_seconds"] = longest;
+}
+BENCHMARK(BM_OpenTheTimingTable)
+    ->Arg(1)
+    ->Arg(300)
+    ->Arg(2000)
+    ->ArgName("circuit_ms")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_GoPastTwoToThe26Lines(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "z9uibench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchhands::OpenWorkbench open;
+    if (!open.Start("counter.ckt")) {
+        state.SkipWithError("the counter did not open");
+        return;
+    }
+    CMainFrame& frame = open.Frame();
+    // A short run gives the table its traces.
+    if (!GoTo(open, 1000) || !TriggerCommand(frame, ID_VIEW_SHOW_TIMING_TABLE) ||
+        !PumpUntil([&] { return FirstWindow<TableWidget>(frame) != nullptr; }, 10000)) {
+        state.SkipWithError("the timing table did not open");
+        return;
+    }
+    TableWidget* table = FirstWindow<TableWidget>(frame);
+    double longest = 0;
+    for (auto _ : state) {
+        LoopGaps gaps;
+        if (!GoTo(open, 2'300'000'000)) {
+            state.SkipWithError("the Go did not reach 2.3 s");
+            break;
+        }
+        longest = gaps.LongestSeconds();
+    }
+    state.counters["lines"] = table->View().Grid().GetNumberRows();
+    state.counters["longest_hold_seconds"] = longest;
+}
+BENCHMARK(BM_GoPastTwoToThe26Lines)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -300,6 +300,11 @@ void CDigitalGraphView::RestoreColors(const KeptColors& kept) {
 // ---- the three outputs ---------------------------------------------------------------------
 
 void CDigitalGraphView::DrawDiagram(DrawContext& dc, int mode) {
+    // Every part of the picture finds a trace's row by its number: a trace
+    // hidden or shown since the last drawing moves the rows below it, so
+    // they are numbered before anything is drawn.
+    int row = 0;
+    for (TDigitalSignal* trace : ShownTraces()) trace->displayPosition = ++row;
     DrawTitle(dc, mode);
     DrawTimeAxis(dc, mode);
     DrawRowLines(dc, mode);

@@ -289,9 +289,8 @@ void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int mode) {
         namesReach = clip.left < reach;
         if (namesReach) nameHeight = dc.GetTextExtent("X").cy + kInkSlack;
     }
-    int row = 0;
     for (TDigitalSignal* trace : traces) {
-        trace->displayPosition = ++row;
+        const int row = trace->displayPosition;
         if (!IsRowVisible(row) || !namesReach) continue;
         const int mid = RowMiddle(row);
         if (mode == kOutputScreen &&

@@ -20,7 +20,6 @@
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "graphdoc/GraphDoc.h"
-#include "graphdoc/GraphDocView.h"
 #include "model/PartBase.h"
 #include "model/SchematicViewLink.h"
 #include "model/Wire.h"
@@ -600,10 +599,7 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
         results->RewindGraphDocs();
         results->RefreshGraphDocs();
         // The histories were emptied: tables are filled anew.
-        for (CGraphDoc* graph : results->GetGraphDocs()) {
-            if (GraphDocView* table = graph ? GraphDocViewOf(graph->FindTableView()) : nullptr)
-                table->RebuildTable();
-        }
+        results->RebuildTables();
     }
     ShowProbedStates(*this);
     ShowDigitalTime();

@@ -331,6 +331,8 @@ void CDigitalSimResDoc::OnEditTraces() {
     }
     UpdateAllViews(nullptr);
     InvalidateTimingViews();
+    // A table shows the traces shown, as the diagram does.
+    RebuildTables();
 }
 
 void CDigitalSimResDoc::OnStoreTraceText() {

@@ -11,6 +11,7 @@
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocHooks.h"
+#include "graphdoc/GraphDocView.h"
 #include "model/DrawRoutines.h"
 #include "model/TextUtil.h"
 #include "model/Wire.h"
@@ -495,6 +496,12 @@ void CDigitalSimResDoc::InvalidateTimingViews() {
         if (CDigitalGraphView* view =
                 graph != nullptr ? DigitalGraphViewOf(graph->FindTimingView()) : nullptr)
             view->Redraw();
+}
+
+void CDigitalSimResDoc::RebuildTables() {
+    for (CGraphDoc* graph : m_graphDocs)
+        if (GraphDocView* table = graph ? GraphDocViewOf(graph->FindTableView()) : nullptr)
+            table->RebuildTable();
 }
 
 // ---- the settings copy -------------------------------------------------------------------

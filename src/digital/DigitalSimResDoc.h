@@ -133,6 +133,8 @@ public:
     // and ends where the new run stands, not where an earlier one ended.
     void RewindGraphDocs();
     void InvalidateTimingViews();
+    // Every attached graph's table filled anew from the traces it shows.
+    void RebuildTables();
 
     CCktDoc* GetCircuitDoc() const { return m_circuit; }
     void SetCircuitDoc(CCktDoc* circuit) { m_circuit = circuit; }

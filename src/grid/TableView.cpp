@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,14 @@ int64_t ToTicks(double x) { return static_cast<int64_t>(x * 1e10 + 0.1); }
 double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) * 1e-10; }
 constexpr double kTimeSlack = 1e-11;
 
+// A slice of the count of a trace table's lines ends after this long, and
+// the next waits this long: the window's thread keeps most of its time for
+// the user and the run.
+constexpr auto kCountingSliceTime = std::chrono::milliseconds(8);
+constexpr unsigned kCountingPeriodMs = 2;
+// The clock is read after so many lines.
+constexpr size_t kLinesPerClockReading = 4096;
+
 }  // namespace
 
 void CResultGrid::CellFetched(int col, int row, CGridCell& cell) {
@@ -118,6 +127,9 @@ CTableView::~CTableView() { SetGraphDoc(nullptr); }
 
 void CTableView::SetGraphDoc(CGraphDoc* doc) {
     if (m_doc && m_doc->m_tableView == this) m_doc->m_tableView = nullptr;
+    StopCounting();
+    m_countsLines = false;
+    m_lines.Clear();
     m_doc = doc;
     if (m_doc) {
         m_doc->m_graphKind = kGraphTable;
@@ -287,7 +299,9 @@ int CTableView::LineOf(const TSignal& signal) const {
     return it == m_work.end() ? -1 : it->second.line;
 }
 
-void CTableView::RebuildTable() {
+void CTableView::RebuildTable() { Rebuild(false); }
+
+void CTableView::Rebuild(bool keepLines) {
     m_grid.SetNumberRows(0, 0);
     m_grid.SetNumberCols(0, 0);
     m_lastX = -1.0;
@@ -295,10 +309,13 @@ void CTableView::RebuildTable() {
     m_traces.clear();
     m_walks.clear();
     m_readsRun = false;
+    m_countsLines = false;
+    StopCounting();
     m_lineX.clear();
     m_xLine = -1;
     m_traceOfLine.clear();
     if (!m_doc) {
+        m_lines.Clear();
         m_rebuildPending = false;
         return;
     }
@@ -325,9 +342,11 @@ void CTableView::RebuildTable() {
     m_estimate = estimate;
     m_readsRun = DocumentHasTraces();
     if (m_readsRun) m_xLine = 0;
+    bool signalsShown = false;
     for (TSignal* s : m_doc->GetSignals()) {
         if (!s || !s->IsShown()) continue;
         ++lines;
+        signalsShown = true;
         if (!s->GetExpressionText().empty() && !(s->GetData() && s->GetExpression())) {
             s->Evaluate();
         }
@@ -338,6 +357,10 @@ void CTableView::RebuildTable() {
     }
     const std::vector<TDigitalSignal*> traces = ShownTraces();
     if (DocumentHasTraces()) lines = std::max(lines, 1) + static_cast<int>(traces.size());
+    // Traces alone: the lines are their times, counted rather than filled.
+    m_countsLines = m_readsRun && !signalsShown;
+    if (m_countsLines) estimate = 0;
+    if (!m_countsLines) m_lines.Clear();
 
     const bool transposed = Transposed();
     m_grid.SetNumberRows(transposed ? lines : estimate, 0);
@@ -345,7 +368,7 @@ void CTableView::RebuildTable() {
     m_grid.PrintSetOption(CGridPrint::kTopHeading, transposed ? 0 : 1);
     m_grid.PrintSetOption(CGridPrint::kSideHeading, 1);
     NumberPointLines(0, estimate);
-    if (lines == 0 || estimate == 0) {
+    if (lines == 0 || (estimate == 0 && !m_countsLines)) {
         m_rebuildPending = false;
         return;
     }
@@ -393,6 +416,15 @@ void CTableView::RebuildTable() {
     }
 
     FitSignalHeadings();
+    if (m_countsLines) {
+        StartCounting(keepLines);
+        CountOn();
+        m_writtenFirst = INT_MAX;
+        m_writtenLast = -1;
+        m_grid.RedrawAll();
+        m_rebuildPending = false;
+        return;
+    }
     GatherWalks();
 
     // Merge the x values into point lines.
@@ -618,6 +650,102 @@ void CTableView::FillTraces(Pass& pass, bool appending) {
     }
 }
 
+std::vector<CPortChangeList*> CTableView::ShownHistories() const {
+    std::vector<CPortChangeList*> histories;
+    for (TDigitalSignal* trace : ShownTraces())
+        histories.push_back(trace->GetHistory() != nullptr ? &trace->History() : nullptr);
+    return histories;
+}
+
+void CTableView::StartCounting(bool keepLines) {
+    const std::vector<CPortChangeList*> histories = ShownHistories();
+    if (keepLines && m_lines.Walks(histories) && !m_lines.Shrunk()) return;
+    m_lines.Start(histories);
+}
+
+bool CTableView::CountSlice() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kCountingSliceTime;
+    const size_t before = m_lines.Lines();
+    bool more = true;
+    while (more && m_lines.Lines() - before < kLinesPerSlice) {
+        more = m_lines.Extend(kLinesPerClockReading);
+        if (Clock::now() >= deadline) break;
+    }
+    // A transposed table shows as many lines as the grid has columns.
+    const size_t most = Transposed() ? CGridCtrl::kMaxCols : INT_MAX;
+    const size_t counted = std::min(m_lines.Lines(), most);
+    SetPointLines(static_cast<int>(counted));
+    m_lastLine = PointLines() - 1;
+    m_lastX = ToSeconds(m_lines.LastTicks());
+    // The last line counted before may have taken more changes at its time.
+    if (counted > 0) {
+        MarkWritten(static_cast<int>(std::min(before > 0 ? before - 1 : 0, counted - 1)));
+        MarkWritten(m_lastLine);
+    }
+    return more;
+}
+
+void CTableView::CountOn() {
+    if (!CountSlice()) {
+        StopCounting();
+        return;
+    }
+    // Without the windows' timers (no window to answer) the count ends now.
+    if (!Timers::Installed()) {
+        CountAll();
+        return;
+    }
+    Timers& timers = Timers::Get();
+    if (!timers.IsRunning(*this, kCountingTimer))
+        timers.SetTimer(*this, kCountingTimer, kCountingPeriodMs);
+}
+
+void CTableView::CountAll() {
+    while (CountSlice()) {
+    }
+    StopCounting();
+}
+
+void CTableView::StopCounting() { Timers::Get().KillTimer(*this, kCountingTimer); }
+
+bool CTableView::CountingLines() const { return Timers::Get().IsRunning(*this, kCountingTimer); }
+
+size_t CTableView::LineTimeBytes() const {
+    return m_lines.StorageBytes() + m_lineX.capacity() * sizeof(double);
+}
+
+void CTableView::OnTimer(unsigned id) {
+    if (id != kCountingTimer) return;
+    if (!m_doc || !m_countsLines) {
+        StopCounting();
+        return;
+    }
+    const int numbered = PointLines();
+    if (!CountSlice()) StopCounting();
+    ShowWritten(numbered);
+}
+
+bool CTableView::CountedLinesStale() const {
+    for (TDigitalSignal* trace : ShownTraces()) {
+        const auto found = m_traces.find(trace);
+        if (found != m_traces.end() && trace->GetHistory() != found->second.history) return true;
+    }
+    return m_lines.Shrunk();
+}
+
+bool CTableView::LineX(int point, double& x) const {
+    const auto at = static_cast<size_t>(point);
+    if (m_countsLines) {
+        if (at >= m_lines.Lines()) return false;
+        x = ToSeconds(m_lines.TicksOf(at));
+        return true;
+    }
+    if (at >= m_lineX.size()) return false;
+    x = m_lineX[at];
+    return true;
+}
+
 void CTableView::NoteLineX(int row, double x) {
     const auto at = static_cast<size_t>(row);
     if (at >= m_lineX.size()) m_lineX.resize(at + 1);
@@ -666,8 +794,8 @@ bool CTableView::RunCell(int col, int row, std::string& text) const {
     const TDigitalSignal* trace = line < m_traceOfLine.size() ? m_traceOfLine[line] : nullptr;
     if (signal != m_xLine && !trace) return false;
     text.clear();
-    if (static_cast<size_t>(point) >= m_lineX.size()) return true;
-    const double x = m_lineX[static_cast<size_t>(point)];
+    double x = 0.0;
+    if (!LineX(point, x)) return true;
     if (signal == m_xLine) {
         text = Format(x);
         return true;
@@ -708,9 +836,18 @@ int CTableView::LineStore::FindTextToLeft(int& col, int row) {
 
 bool CTableView::AppendPoint(bool redrawAtOnce) {
     if (!m_doc) return false;
-    if (m_lastLine < 1) {
+    if (m_lastLine < 1 || (m_countsLines && CountedLinesStale())) {
         RebuildTable();
         return false;
+    }
+    if (m_countsLines) {
+        // Lines still being counted take in what arrived on the timer.
+        if (CountingLines()) return false;
+        const size_t before = m_lines.Lines();
+        const int numbered = PointLines();
+        CountOn();
+        ShowWritten(numbered);
+        return m_lines.Lines() > before;
     }
     // Values read by an earlier fill may have been replaced since.
     for (auto& [signal, work] : m_work) work.readAt = -1;
@@ -777,6 +914,9 @@ void CTableView::LeavingDocument(CGraphDoc& doc) {
     m_doc = nullptr;
     m_work.clear();
     m_traceOfLine.clear();
+    StopCounting();
+    m_countsLines = false;
+    m_lines.Clear();
 }
 
 void CTableView::OnInitialUpdate() {
@@ -893,7 +1033,7 @@ void CTableView::OnTranspose() {
     const std::map<int, COLORREF> rows = std::move(m_grid.rowBackColors);
     m_grid.rowBackColors.clear();
     m_doc->m_transposedTable = m_doc->m_transposedTable ? 0 : 1;
-    RebuildTable();  // the parameter table for those analyses
+    Rebuild(true);  // the parameter table for those analyses
     // The rebuilt columns carry the plain colour: only other ones move.
     CGridCell plain;
     if (m_grid.GetNumberCols() == 0 || m_grid.GetColDefault(0, plain) != 0) return;
@@ -964,7 +1104,7 @@ void CTableView::OnTableSettings() {
     defaults.fonts[kTableFont].color = data.m_fontColor;
     KeepFontAsDefault(data.m_pointSize != -1 ? TenthsOfPoint(data.m_pointSize) : 0);
     ApplyTableFont();
-    RebuildTable();  // the parameter table for those analyses
+    Rebuild(true);  // the parameter table for those analyses
     m_doc->SetModifiedFlag(true);
     if (CDocument* source = SourceDocument()) source->SetModifiedFlag(true);
 }
@@ -976,13 +1116,14 @@ void CTableView::OnEditPlots() {
         return;
     }
     if (!m_doc->GetDigitalResults() && !DocumentHasTraces()) return;
-    // The traces are edited where the graph shares them, in its results,
-    // as the timing diagram edits them; a table without results edits its
-    // own list.
-    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults()))
-        results->OnEditTraces();
-    else
-        m_doc->OnCommand(ID_EDIT_DIGITAL_TRACES);
+    // The graph's own trace list: on OK the table is rebuilt with the traces
+    // shown. Its traces are the run's, which its diagram shows too: the
+    // diagram and the run's other views show what was chosen.
+    m_doc->EditDigitalTraces();
+    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults())) {
+        results->UpdateAllViews(nullptr);
+        results->InvalidateTimingViews();
+    }
 }
 
 void CTableView::OnNewPlot() {
@@ -1031,6 +1172,12 @@ std::string CTableView::OnCopy() {
 }
 
 int CTableView::OnBeginPrinting(DrawContext& dc) {
+    // The print holds every line.
+    if (m_countsLines && CountingLines()) {
+        const int numbered = PointLines();
+        CountAll();
+        ShowWritten(numbered);
+    }
     const int pages = m_grid.PrintInit(dc, 0, 0, std::max(m_grid.GetNumberCols() - 1, 0),
                                        std::max(m_grid.GetNumberRows() - 1, 0));
     m_printing = true;

@@ -15,6 +15,8 @@
 #include "graphdoc/GraphDocView.h"
 #include "grid/ColumnMenuGrid.h"
 #include "grid/GridMemData.h"
+#include "grid/TraceLineIndex.h"
+#include "platform/Timers.h"
 #include "platform/View.h"
 
 class CDocument;
@@ -41,9 +43,14 @@ private:
     LogFont m_font;
 };
 
-class CTableView : public CView, public GraphDocView {
+class CTableView : public CView, public GraphDocView, public TimerTarget {
 public:
     static constexpr int kGridId = 1234;
+    // A table of traces counts its lines on the window's thread, this many
+    // at most a slice (and no longer than a few milliseconds); the slices
+    // after the first run on a timer, so the window answers between them.
+    static constexpr size_t kLinesPerSlice = size_t{1} << 18;
+    static constexpr unsigned kCountingTimer = 1;
     // Commands of the table windows.
     static constexpr int kChooseFont = 40135;
     static constexpr int kTransposeTable = 40421;
@@ -134,6 +141,15 @@ public:
     int LastLine() const { return m_lastLine; }
     double LastX() const { return m_lastX; }
     bool RebuildPending() const { return m_rebuildPending; }
+    // Whether the lines of a table of traces are still being counted.
+    bool CountingLines() const;
+    // The heap bytes the table holds to find the time of its lines.
+    size_t LineTimeBytes() const;
+
+    // The next slice of the count.
+    void OnTimer(unsigned id) override;
+    // The count is the program's own work, not the user's.
+    bool Background() const override { return true; }
     // The signal line a signal was given by the last rebuild; -1 for none.
     int LineOf(const TSignal& signal) const;
 
@@ -160,11 +176,11 @@ private:
         size_t timeOf = SIZE_MAX;
         double time = 0.0;
     };
-    // The grid's store. A table of traces keeps only each point line's x:
-    // the x cells, the traces' values and the point lines' numbers are read
-    // from the run when the grid asks for them, so a long run costs no
-    // stored cell per value; stored properties (colours, fonts) still apply
-    // to them. Every other cell is stored.
+    // The grid's store. In a table of traces the x cells, the traces' values
+    // and the point lines' numbers are read from the run when the grid asks
+    // for them, so a long run costs no stored cell per value; stored
+    // properties (colours, fonts) still apply to them. Every other cell is
+    // stored.
     class LineStore : public CGridMemData {
     public:
         explicit LineStore(const CTableView& view) : m_view(view) {}
@@ -217,6 +233,26 @@ private:
     bool RunCell(int col, int row, std::string& text) const;
     // A trace's value at x as its text: empty before its first event.
     std::string TraceText(const TDigitalSignal& trace, double x) const;
+    // Fills the table; `keepLines`: a table of traces keeps the lines it
+    // counted when it shows the same histories (a new layout or settings).
+    void Rebuild(bool keepLines);
+    // The histories of the shown traces, in display order.
+    std::vector<CPortChangeList*> ShownHistories() const;
+    // A table whose lines come from traces alone counts them, a slice at a
+    // time; `keepLines` as for Rebuild.
+    void StartCounting(bool keepLines);
+    // One slice of the count; the grid takes the lines counted; true while
+    // changes remain past them.
+    bool CountSlice();
+    // Counts on, a slice now and the rest on the timer.
+    void CountOn();
+    void CountAll();
+    void StopCounting();
+    // A history was replaced or started over since its lines were counted.
+    bool CountedLinesStale() const;
+    // The x of a point line of a table read from the run; false past its
+    // lines.
+    bool LineX(int point, double& x) const;
     // The x of a point line a fill wrote.
     void NoteLineX(int row, double x);
     // Forgets the x of the point lines past the table's end.
@@ -245,9 +281,13 @@ private:
     std::map<const TDigitalSignal*, TraceWalk> m_traces;
     std::vector<std::pair<TDigitalSignal*, TraceWalk*>> m_walks;
     // A table of traces reads its x, values and numbers from the run: the
-    // x of each point line written, the signal line of the x (-1 for none)
-    // and the trace of each signal line (null for none).
+    // signal line of the x (-1 for none) and the trace of each signal line
+    // (null for none).
     bool m_readsRun = false;
+    // A table of traces alone finds each line's x in the index; a table
+    // that merges traces with signals keeps the x of each line.
+    bool m_countsLines = false;
+    TraceLineIndex m_lines;
     std::vector<double> m_lineX;
     int m_xLine = -1;
     std::vector<const TDigitalSignal*> m_traceOfLine;

@@ -4,7 +4,8 @@
 // a whole repaint of the table and of the diagram shows, with the table at
 // its top and scrolled to its end; after Stop the table holds every change
 // of the run, in order, as a table built afresh from the traces does; closed,
-// the table leaves the results.
+// the table leaves the results. And Edit Plots of the table and of the
+// diagram hides and shows a trace in the table and in the diagram.
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -15,11 +16,13 @@
 #include "digital/DigitalGraphView.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
+#include "digital/EditDigitalTraces.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridEnvironment.h"
 #include "grid/GridSection.h"
 #include "grid/ui/QtGridWidget.h"
 #include "grid/ui/TableWidget.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ui/QtDrawContext.h"
 
 namespace timingtablego_test {
@@ -141,40 +144,55 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 
-    void ExpectWhole(TableWidget& table, DigitalGraphWidget& timing, const std::string& when) {
+    void ExpectWholeTable(TableWidget& table, const std::string& when) {
         // The screen first: the whole table sets its scroll bars afresh.
         const QImage shown = OnScreen(table);
         EXPECT_EQ(FirstDifference(shown, WholeTable(table)), "")
             << "the table " << when << " at " << doc->digitalTime << " ticks";
+    }
+
+    void ExpectWhole(TableWidget& table, DigitalGraphWidget& timing, const std::string& when) {
+        ExpectWholeTable(table, when);
         QWidget& diagram = *timing.viewport();
         EXPECT_EQ(FirstDifference(OnScreen(diagram), WholeDiagram(timing.View(), diagram.size())),
                   "")
             << "the diagram " << when << " at " << doc->digitalTime << " ticks";
     }
 
+    // The counter run a while, its timing window and its table open and
+    // tiled in sight.
+    void OpenDiagramAndTable(const std::string& commands) {
+        Start();
+        sheet = OpenExample("counter.ckt");
+        ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
+        doc = sheet->View().GetDocument();
+        DoCommandFile("first.txt", commands);
+        ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
+        const NewWindows<DigitalGraphWidget> diagrams(*frame);
+        Command(ID_SHOW_TRACE);
+        ASSERT_TRUE(PumpUntil([&] { return diagrams.Count() > 0; }));
+        timing = diagrams.Found().front();
+        Activate(sheet);
+        const NewWindows<TableWidget> tables(*frame);
+        Command(ID_VIEW_SHOW_TIMING_TABLE);
+        ASSERT_TRUE(PumpUntil([&] { return tables.Count() > 0; }));
+        table = tables.Found().front();
+        frame->MdiArea()->tileSubWindows();
+        PumpFor(200);
+    }
+
     CCktDoc* doc = nullptr;
+    CktViewWidget* sheet = nullptr;
+    DigitalGraphWidget* timing = nullptr;
+    TableWidget* table = nullptr;
 };
 
 TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEveryChange) {
-    Start();
-    CktViewWidget* sheet = OpenExample("counter.ckt");
-    ASSERT_NE(sheet, nullptr) << DescribeWindows(*frame);
-    doc = sheet->View().GetDocument();
     // A first run gives Show Trace its traces; the counter stays cleared,
     // so what the table shows of it differs from the long Go's lines.
-    DoCommandFile("first.txt", "Reset\nSet IN1 0\nGo 2000\n");
-    ASSERT_TRUE(PumpUntil([&] { return !doc->HasSlicedGo(); }));
-    const NewWindows<DigitalGraphWidget> diagrams(*frame);
-    Command(ID_SHOW_TRACE);
-    ASSERT_TRUE(PumpUntil([&] { return diagrams.Count() > 0; }));
-    DigitalGraphWidget& timing = *diagrams.Found().front();
-    Activate(sheet);
-    const NewWindows<TableWidget> tables(*frame);
-    Command(ID_VIEW_SHOW_TIMING_TABLE);
-    ASSERT_TRUE(PumpUntil([&] { return tables.Count() > 0; }));
-    TableWidget& table = *tables.Found().front();
-    frame->MdiArea()->tileSubWindows();
-    PumpFor(200);
+    ASSERT_NO_FATAL_FAILURE(OpenDiagramAndTable("Reset\nSet IN1 0\nGo 2000\n"));
+    DigitalGraphWidget& timing = *this->timing;
+    TableWidget& table = *this->table;
     ASSERT_GT(table.GridWindow().CellArea()->height(), 100) << "the table is in sight";
     ExpectWhole(table, timing, "before the Go");
 
@@ -197,6 +215,8 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
     }
     Command(ID_STOP_40247);
     ASSERT_FALSE(doc->HasSlicedGo());
+    // Lines the run left to count are counted on the timer.
+    ASSERT_TRUE(PumpUntil([&] { return !table.View().CountingLines(); }));
     PumpFor(100);
     ExpectWhole(table, timing, "after Stop");
 
@@ -242,6 +262,7 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
         CTableView fresh;
         fresh.SetGraphDoc(&graph);
         fresh.RebuildTable();
+        ASSERT_TRUE(PumpUntil([&] { return !fresh.CountingLines(); }));
         EXPECT_EQ(live, Cells(fresh.Grid()));
         fresh.SetGraphDoc(nullptr);
         graph.m_tableView = &table.View();
@@ -253,6 +274,68 @@ TEST_F(TimingTableGoRoad, TheScreenIsAWholeRepaintAfterEachSliceAndStopLeavesEve
     ASSERT_TRUE(PumpUntil([&] { return open.isNull(); }));
     EXPECT_EQ(results->GetTableView(), nullptr);
     EXPECT_NE(results->GetTimingView(), nullptr);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Edit > Edit Plots of the table and of the diagram: a trace hidden in its
+// dialog leaves the table's columns and the diagram's rows at once, both
+// painted as a whole repaint paints them; shown again, it comes back to both.
+TEST_F(TimingTableGoRoad, EditPlotsHidesAndShowsATraceInTheTableAndTheDiagram) {
+    ASSERT_NO_FATAL_FAILURE(OpenDiagramAndTable("Reset\nSet IN1 0\nSet IN1 1 120\nGo 20000\n"));
+    CGridCtrl& grid = table->View().Grid();
+    const auto headings = [&] {
+        std::vector<std::string> names;
+        for (int col = 0; col < grid.GetNumberCols(); ++col)
+            names.push_back(grid.QuickGetText(col, -1));
+        return names;
+    };
+    const auto rows = [&] {
+        std::vector<std::string> names;
+        for (TDigitalSignal* trace : timing->View().ShownTraces())
+            names.push_back(trace->GetName());
+        return names;
+    };
+    const auto holds = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end() ||
+               std::find(names.begin(), names.end(), "(" + name + ")") != names.end();
+    };
+    ASSERT_TRUE(holds(headings(), "OUT2")) << testing::PrintToString(headings());
+    ASSERT_TRUE(holds(rows(), "OUT2"));
+    const size_t columns = headings().size();
+    const int lines = grid.GetNumberRows();
+    ASSERT_GT(lines, 100);
+    ExpectWhole(*table, *timing, "before Edit Plots");
+
+    const struct {
+        const char* window;
+        QWidget* widget;
+        int command;
+    } from[] = {{"the table", table, CTableView::kEditPlots},
+                {"the diagram", timing, ID_EDIT_PLOTS}};
+    for (const auto& [window, widget, command] : from) {
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::string("from ") + window + (shown ? ", shown again" : ", hidden"));
+            int asked = 0;
+            ScopedDialogHandler<EditDigitalTracesDlgData> dialog([&](EditDigitalTracesDlgData& d) {
+                ++asked;
+                for (TDigitalSignal* trace : d.traces)
+                    if (trace != nullptr && trace->GetName() == "OUT2")
+                        trace->shown = shown ? 1 : 0;
+                return DialogResult::Ok;
+            });
+            Activate(widget);
+            Command(command);
+            ASSERT_EQ(asked, 1);
+            EXPECT_EQ(holds(headings(), "OUT2"), shown) << testing::PrintToString(headings());
+            EXPECT_EQ(headings().size(), shown ? columns : columns - 1);
+            EXPECT_EQ(holds(rows(), "OUT2"), shown) << testing::PrintToString(rows());
+            ASSERT_TRUE(PumpUntil([&] { return !table->View().CountingLines(); }));
+            EXPECT_EQ(grid.GetNumberRows() <= lines, true);
+            if (shown) EXPECT_EQ(grid.GetNumberRows(), lines);
+            PumpFor(100);
+            ExpectWhole(*table, *timing, shown ? "with OUT2 shown again" : "without OUT2");
+        }
+    }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
