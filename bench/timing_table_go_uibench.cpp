@@ -57,6 +57,36 @@ constexpr const char* kTableGoCommands =
     "Go 1000000\n";
 constexpr int64_t kTableGoEnd = 10'000'000;
 
+// The program offscreen with a copy of the counter example open; a
+// benchmark whose counter did not open is skipped.
+class OffscreenCounter {
+    static int& Argc() {
+        static int argc = 1;
+        return argc;
+    }
+    static char** Argv() {
+        static char name[] = "z9uibench";
+        static char* argv[] = {name, nullptr};
+        return argv;
+    }
+
+    // Set before the application object reads it.
+    bool m_offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication m_app{Argc(), Argv()};
+
+public:
+    benchhands::OpenWorkbench open;
+
+    explicit OffscreenCounter(benchmark::State& state) {
+        m_opened = open.Start("counter.ckt");
+        if (!m_opened) state.SkipWithError("the counter did not open");
+    }
+    bool Opened() const { return m_opened; }
+
+private:
+    bool m_opened = false;
+};
+
 template <class W>
 W* FirstWindow(CMainFrame& frame) {
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
@@ -93,16 +123,9 @@ GoTimes TimeTheGo(benchhands::OpenWorkbench& open, const std::string& commands) 
 }
 
 void BM_GoWithTheTimingTable(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "z9uibench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchhands::OpenWorkbench open;
-    if (!open.Start("counter.ckt")) {
-        state.SkipWithError("the counter did not open");
-        return;
-    }
+    OffscreenCounter counter(state);
+    if (!counter.Opened()) return;
+    benchhands::OpenWorkbench& open = counter.open;
     CMainFrame& frame = open.Frame();
     CCktDoc* doc = open.Sheet().View().GetDocument();
     const std::string commands = (std::filesystem::current_path() / "go.txt").string();
@@ -195,16 +218,9 @@ bool GoTo(benchhands::OpenWorkbench& open, int64_t ns) {
 }
 
 void BM_OpenTheTimingTable(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "z9uibench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchhands::OpenWorkbench open;
-    if (!open.Start("counter.ckt")) {
-        state.SkipWithError("the counter did not open");
-        return;
-    }
+    OffscreenCounter counter(state);
+    if (!counter.Opened()) return;
+    benchhands::OpenWorkbench& open = counter.open;
     CMainFrame& frame = open.Frame();
     if (!GoTo(open, state.range(0) * 1'000'000)) {
         state.SkipWithError("the Go did not end where it should");
@@ -254,16 +270,9 @@ BENCHMARK(BM_OpenTheTimingTable)
     ->Iterations(1);
 
 void BM_GoPastTwoToThe26Lines(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "z9uibench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchhands::OpenWorkbench open;
-    if (!open.Start("counter.ckt")) {
-        state.SkipWithError("the counter did not open");
-        return;
-    }
+    OffscreenCounter counter(state);
+    if (!counter.Opened()) return;
+    benchhands::OpenWorkbench& open = counter.open;
     CMainFrame& frame = open.Frame();
     // A short run gives the table its traces.
     if (!GoTo(open, 1000) || !TriggerCommand(frame, ID_VIEW_SHOW_TIMING_TABLE) ||
