@@ -52,6 +52,21 @@ public:
     std::unique_ptr<CSymedView> view;
 };
 
+// A resistor R1 alone in a circuit, shown in a view, its symbol opened
+// in the editor.
+struct R1InTheEditor {
+    R1InTheEditor() {
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+    }
+    EditorHooks hooks;
+    ScopedCktDocHooks installed{hooks};
+    CCktDoc circuit;
+    CPart* r1 = circuitfile::Builder(circuit).Place(circuitfile::FactoryModel(kClassResistor),
+                                                    "R1", 960, 960);
+    ViewOn on{circuit};
+};
+
 // The smallest x and y over the part's pins on the sheet, in circuit units.
 CPoint PinCorner(const CPart& part) {
     const CExtPins* pins = part.GetExtPins();
@@ -321,14 +336,10 @@ TEST(SymedStore, CloseOffersToStoreAndLetsTheWindowGo) {
         SCOPED_TRACE(c.name);
         ScriptedUi ui;
         ScopedManualTimers timers;
-        EditorHooks hooks;
-        ScopedCktDocHooks installed(hooks);
-        CCktDoc circuit;
-        circuitfile::Builder b(circuit);
-        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
-        ViewOn on(circuit);
-        circuit.SelectPart(r1);
-        on.view.OnCommand(ID_EDIT_SYMBOL);
+        R1InTheEditor editing;
+        EditorHooks& hooks = editing.hooks;
+        CCktDoc& circuit = editing.circuit;
+        CPart* r1 = editing.r1;
         ASSERT_TRUE(hooks.doc);
         const size_t steps = circuit.GetUndoList().size();
         if (c.modified) {
@@ -490,14 +501,11 @@ TEST_F(SymbolRoad, StoredGraphicsCarryNoEditorSelection) {
     };
     for (const bool databaseFirst : {true, false}) {
         SCOPED_TRACE(databaseFirst ? "database, then circuit" : "circuit, then database");
-        EditorHooks editing;
-        ScopedCktDocHooks installed(editing);
-        CCktDoc circuit;
-        circuitfile::Builder b(circuit);
-        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
-        ViewOn on(circuit);
-        circuit.SelectPart(r1);
-        on.view.OnCommand(ID_EDIT_SYMBOL);
+        R1InTheEditor r1InTheEditor;
+        EditorHooks& editing = r1InTheEditor.hooks;
+        CCktDoc& circuit = r1InTheEditor.circuit;
+        CPart* r1 = r1InTheEditor.r1;
+        ViewOn& on = r1InTheEditor.on;
         ASSERT_TRUE(editing.doc);
         CSymedView& editor = *editing.view;
         const int before = r1->GetSymbol()->GetGraphicCount();
