@@ -17,7 +17,9 @@
 #include "digital/ui/DigitalGraphWidget.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
 #include "model/Letter.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
 #include "platform/RecordingDrawContext.h"
 #include "symbols/Symbol.h"
@@ -937,4 +939,66 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
     auto* fresh = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
     ASSERT_NE(fresh, widget);
     EXPECT_EQ(fresh->View().GetDocument()->m_showNodeNames, 1);
+}
+
+// The counter example's 74X161 takes its symbol from the parts database
+// again with Select Alternate Symbol, the symbol picked in the chooser: the
+// new symbol names every pin, each pin stands where it stood, and the
+// wires still carry the count.
+TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
+    Start();
+    CktViewWidget* widget = OpenExample("counter.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    CPart* counter = PartNamed(doc, "U1");
+    ASSERT_NE(counter, nullptr);
+    // Each pin where it stands on the sheet, by its name.
+    const auto pinsOf = [](CPart& part) {
+        std::map<std::string, CPoint> at;
+        const CExtPinArray& pins = part.GetExtPins()->Group(0);
+        for (int k = 0; k < pins.GetSize(); ++k)
+            if (const CExtPin* pin = pins.GetElementAs(k))
+                at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
+        return at;
+    };
+    const std::map<std::string, CPoint> pins = pinsOf(*counter);
+    ASSERT_EQ(pins.size(), 14u);
+
+    CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
+    sheet.Click(counter->GetFullRect().CenterPoint());
+    ASSERT_TRUE(counter->IsSelected());
+    std::string offered;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* list = chooser != nullptr
+                         ? chooser->findChild<QListWidget*>(QStringLiteral("symbols"))
+                         : nullptr;
+        if (list == nullptr) return;
+        const QList<QListWidgetItem*> found =
+            list->findItems(QStringLiteral("COUNTER161"), Qt::MatchFixedString);
+        if (found.isEmpty()) return;
+        list->setCurrentItem(found.front());
+        offered = found.front()->text().toStdString();
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(offered, "COUNTER161");
+
+    std::set<std::string> named;
+    const CSymbol* symbol = counter->GetSymbol();
+    for (size_t i = 0; i < symbol->GetDrawingListSize(); ++i)
+        if (const TGraphicObject* g = symbol->GetDrawingEntry(i); g != nullptr && g->IsText())
+            if (!g->GetPinName().empty()) named.insert(g->GetPinName());
+    EXPECT_EQ(pinsOf(*counter), pins);
+    std::set<std::string> pinNames;
+    for (const auto& entry : pins) pinNames.insert(entry.first);
+    EXPECT_EQ(named, pinNames);
+    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
+    ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CheckCounter(doc);
 }
