@@ -941,13 +941,15 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
     EXPECT_EQ(fresh->View().GetDocument()->m_showNodeNames, 1);
 }
 
-// The counter example's 74X161 takes its symbol from the parts database
-// again with Select Alternate Symbol, the symbol picked in the chooser: the
-// new symbol names every pin, each pin stands where it stood, and the
-// wires still carry the count.
+// The counter example as it was saved before its 74X161 named its pins:
+// the counter takes its symbol from the parts database again with Select
+// Alternate Symbol, the symbol picked in the chooser. The new symbol names
+// every pin, each pin stands where it stood, and the wires still carry the
+// count.
 TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
     Start();
-    CktViewWidget* widget = OpenExample("counter.ckt");
+    CktViewWidget* widget =
+        OpenCopyOf(Z9_FIXTURES_DIR "/app/counter-unnamed-pins.ckt", "counter.ckt");
     ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
     Schematic sheet(*widget);
     CCktDoc& doc = sheet.Doc();
@@ -962,8 +964,18 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
                 at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
         return at;
     };
+    // The pins the symbol's texts name.
+    const auto namedPins = [](CPart& part) {
+        std::set<std::string> named;
+        const CSymbol& symbol = *part.GetSymbol();
+        for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i)
+            if (const TGraphicObject* g = symbol.GetDrawingEntry(i); g != nullptr && g->IsText())
+                if (!g->GetPinName().empty()) named.insert(g->GetPinName());
+        return named;
+    };
     const std::map<std::string, CPoint> pins = pinsOf(*counter);
     ASSERT_EQ(pins.size(), 14u);
+    EXPECT_TRUE(namedPins(*counter).empty());
 
     CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
     sheet.Click(counter->GetFullRect().CenterPoint());
@@ -987,15 +999,10 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
     PumpUntil([] { return false; }, 100);
     ASSERT_EQ(offered, "COUNTER161");
 
-    std::set<std::string> named;
-    const CSymbol* symbol = counter->GetSymbol();
-    for (size_t i = 0; i < symbol->GetDrawingListSize(); ++i)
-        if (const TGraphicObject* g = symbol->GetDrawingEntry(i); g != nullptr && g->IsText())
-            if (!g->GetPinName().empty()) named.insert(g->GetPinName());
     EXPECT_EQ(pinsOf(*counter), pins);
     std::set<std::string> pinNames;
     for (const auto& entry : pins) pinNames.insert(entry.first);
-    EXPECT_EQ(named, pinNames);
+    EXPECT_EQ(namedPins(*counter), pinNames);
     fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
     ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
         << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);

@@ -23,6 +23,7 @@
 #include "parts/Part.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymbolDisplaySettings.h"
 #include "symbols/TextField.h"
 
 namespace {
@@ -100,11 +101,11 @@ TEST_F(PinNamesOnSheet, NoNameCrossesTheOutlineAtTheOpeningZoomOrThreeMagnifierS
         for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i)
             graphics.push_back(symbol.GetDrawingEntry(i));
         const CRect body = BodyOutline(graphics);
-        int pen = 0;
+        double pen = 0;
         for (const TGraphicObject* g : graphics)
             if (g != nullptr && g->GetShapeType() == kShapeRectangle &&
                 static_cast<const TRectangle&>(*g).GetRect() == body)
-                pen = g->ScaledPenWidth();
+                pen = g->GetThickness() * LineWidthScale;
         const double s = SchematicSettings::Get().SymbolScale();
         const CPoint at = part->GetPosition();
         const CRect outline(at.x + static_cast<int32_t>(body.left * s),
