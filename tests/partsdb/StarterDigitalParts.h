@@ -40,13 +40,15 @@ inline const std::set<std::string>& DigitalCategories() {
     return kinds;
 }
 
-// The devices of a digital category whose symbols have four pins or more.
+// The devices of a digital category whose symbols have four pins or more;
+// the bus splitters and combiners, wiring without a model of their own and
+// without a body, are no devices.
 inline std::vector<std::string> DigitalPartsWithFourPinsOrMore(
     PartsDatabase& parts, const std::vector<std::string>& devices) {
     std::vector<std::string> found;
     for (const std::string& device : devices) {
         HeldTemplate t(RestorePartTemplateByName(parts, device));
-        if (t.t == nullptr || t.t->GetSymbol() == nullptr ||
+        if (t.t == nullptr || t.t->GetSymbol() == nullptr || t.t->GetBehavior() == nullptr ||
             DigitalCategories().count(t.t->m_category) == 0)
             continue;
         int pins = 0;

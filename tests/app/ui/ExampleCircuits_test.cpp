@@ -21,6 +21,10 @@
 #include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
+#include "partsdb/ModelChoosers.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/SymbolTemplate.h"
+#include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
@@ -943,7 +947,7 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
 
 // The counter example as it was saved before its 74X161 named its pins:
 // the counter takes its symbol from the parts database again with Select
-// Alternate Symbol, the symbol picked in the chooser. The new symbol names
+// Alternate Symbol, the symbol of its name picked in the chooser. The new symbol names
 // every pin, each pin stands where it stood, and the wires still carry the
 // count.
 TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
@@ -980,19 +984,13 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
     CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
     sheet.Click(counter->GetFullRect().CenterPoint());
     ASSERT_TRUE(counter->IsSelected());
+    // The chooser offers the counter's symbol by its name, and the one of
+    // that name in the database is picked.
     std::string offered;
-    QTimer::singleShot(0, [&] {
-        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* list = chooser != nullptr
-                         ? chooser->findChild<QListWidget*>(QStringLiteral("symbols"))
-                         : nullptr;
-        if (list == nullptr) return;
-        const QList<QListWidgetItem*> found =
-            list->findItems(QStringLiteral("COUNTER161"), Qt::MatchFixedString);
-        if (found.isEmpty()) return;
-        list->setCurrentItem(found.front());
-        offered = found.front()->text().toStdString();
-        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ScopedDialogHandler<CSymbolSelectDlgData> choose([&](CSymbolSelectDlgData& d) {
+        offered = d.name;
+        if (d.parts != nullptr) d.chosen = d.parts->RestoreSymbolByName(d.name, true);
+        return d.chosen != nullptr ? DialogResult::Ok : DialogResult::Cancel;
     });
     frame->RefreshCommandUI();
     CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();

@@ -15,6 +15,7 @@
 #include "QtTestArgs.h"
 #include "ScreenPixels.h"
 #include "StarterDigitalParts.h"
+#include "behaviors/Behavior.h"
 #include "digitalmodels/SwitchParts.h"
 #include "document/CircuitDefaults.h"
 #include "document/CktDoc.h"
@@ -49,11 +50,13 @@ protected:
         OpenBuiltStarterCopy();
     }
 
-    // The device placed alone on a new digital circuit, its names drawn in
-    // their own colour.
+    // The device placed alone on a new circuit, its names drawn in their
+    // own colour.
     CPart* PlaceAlone(CCktDoc& doc, const std::string& device) {
         HeldTemplate t(RestorePartTemplateByName(parts, device));
-        if (t.t == nullptr) return nullptr;
+        if (t.t == nullptr || t.t->GetBehavior() == nullptr) return nullptr;
+        // A digital circuit, or a mixed one for the parts the engine runs.
+        doc.SetCircuitMode(t.t->GetBehavior()->IsDigitalModel() ? 0 : 1);
         CPart* part = t.t->CreatePart(&doc);
         if (part == nullptr) return nullptr;
         part->SetDocument(&doc);
@@ -82,7 +85,6 @@ TEST_F(PinNamesOnSheet, NoNameCrossesTheOutlineAtTheOpeningZoomOrThreeMagnifierS
     for (const std::string& device : devices) {
         SCOPED_TRACE(device);
         CCktDoc doc;
-        doc.SetCircuitMode(0);
         CPart* part = PlaceAlone(doc, device);
         ASSERT_NE(part, nullptr);
         // A switch shows a picture of its own, not its symbol.
