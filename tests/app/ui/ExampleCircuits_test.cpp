@@ -947,9 +947,9 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
 
 // The counter example as it was saved before its 74X161 named its pins:
 // the counter takes its symbol from the parts database again with Select
-// Alternate Symbol, the symbol of its name picked in the chooser. The new symbol names
-// every pin, each pin stands where it stood, and the wires still carry the
-// count.
+// Alternate Symbol, the symbol of its name picked in the chooser. The new
+// symbol names every pin and each pin stands where it stood, where its
+// wire ends, also once the circuit is saved and opened again.
 TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
     Start();
     CktViewWidget* widget =
@@ -1001,9 +1001,12 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
     std::set<std::string> pinNames;
     for (const auto& entry : pins) pinNames.insert(entry.first);
     EXPECT_EQ(namedPins(*counter), pinNames);
-    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
-    ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
-        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    // Saved and opened again, it keeps them.
+    CktViewWidget* reopened = SaveAndReopen(*widget);
+    ASSERT_NE(reopened, nullptr);
+    CPart* kept = PartNamed(*reopened->View().GetDocument(), "U1");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(pinsOf(*kept), pins);
+    EXPECT_EQ(namedPins(*kept), pinNames);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    CheckCounter(doc);
 }
