@@ -17,6 +17,7 @@
 
 #include "PartsDb_support.h"
 #include "PlacedPart_support.h"
+#include "StarterDigitalParts.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/EngineMeasure_support.h"
 #include "behaviors/Engine_support.h"
@@ -30,6 +31,7 @@
 #include "digitalmodels/ModelFactory.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "editor/SchematicSettings.h"
 #include "model/IntPin.h"
 #include "model/Value.h"
 #include "modeldialogs/ProcessModelChoice.h"
@@ -42,10 +44,13 @@
 #include "partsdb/SelectProcessModelDlg.h"
 #include "partsdb/SymbolTemplate.h"
 #include "platform/DialogRegistry.h"
+#include "platform/SansFontMetrics.h"
 #include "platform/SvgDrawContext.h"
 #include "platform/TableDef.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymbolDisplaySettings.h"
+#include "symbols/TextField.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -197,9 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "no category is named \"Caps\""},
         BadLine{"parts.txt", "  prefix R\n", "  colour red\n", "unknown part setting \"colour\""},
         BadLine{"symbols.txt", "  pin R+ 0 32\n", "  pin R+ 0 30\n",
-                "symbols.txt:22: pin off the 32-unit grid"},
+                "symbols.txt:24: pin off the 32-unit grid"},
         BadLine{"symbols.txt", "  pin C+ 0 32\n", "  pin X+ 0 32\n",
                 "symbol pin \"X+\" is not a pin of model \"C100N\""},
+        BadLine{"symbols.txt", "  text 36 22 64 43 a pin=0\n", "  text 36 22 64 43 a pin=9\n",
+                "\"pin=9\" names no pin of the symbol"},
+        BadLine{"symbols.txt", "  text 36 22 64 43 a pin=0\n", "  text 36 22 38 43 a pin=0\n",
+                "the box is too small for the name of pin 0"},
+        BadLine{"symbols.txt", "  box 96 A1 A2 B2 A3 B3 A4 | W1", "  box 32 A1 A2 B2 A3 B3 A4 | W1",
+                "the names of pin row 1 do not fit the box's width"},
         BadLine{"models.lib", "IBV=100u)", "IBV=100u FOO=1)",
                 "models.lib:8: the card is not "
                 "understood"},
@@ -262,14 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "takes description=FILE and format=N together"}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
-
-struct HeldTemplate {
-    explicit HeldTemplate(CPartTemplate* t) : t(t) {}
-    ~HeldTemplate() {
-        if (t != nullptr) t->Release();
-    }
-    CPartTemplate* t;
-};
 
 class StarterPartsRoad : public StarterDatabaseTest {
 protected:
@@ -754,19 +757,6 @@ std::set<std::string> BubbledPins(const CSymbolTemplate& symbol) {
 // pins its symbol draws with a bubble.
 TEST_F(StarterDatabaseTest, EveryDeviceModelHasAPartWhoseBubblesAreItsInvertedPins) {
     OpenStarterCopy();
-    static const std::set<std::string> kKinds = {"Gates",
-                                                 "Flip-Flops and Latches",
-                                                 "Counters",
-                                                 "Shift Registers",
-                                                 "Decoders and Drivers",
-                                                 "Multiplexers",
-                                                 "Arithmetic",
-                                                 "Memories",
-                                                 "Displays and Keypads",
-                                                 "Programmable",
-                                                 "Buffers",
-                                                 "Pull Resistors",
-                                                 "Sources and Ports"};
     std::set<int> stocked;
     for (const std::string& device : Texts("SELECT [Device Name] FROM Parts ORDER BY id")) {
         HeldTemplate t(RestorePartTemplateByName(parts, device));
@@ -775,7 +765,7 @@ TEST_F(StarterDatabaseTest, EveryDeviceModelHasAPartWhoseBubblesAreItsInvertedPi
         if (model == nullptr) continue;
         SCOPED_TRACE(device);
         stocked.insert(model->GetTypeId());
-        EXPECT_EQ(kKinds.count(t.t->m_category), 1u) << t.t->m_category;
+        EXPECT_EQ(DigitalCategories().count(t.t->m_category), 1u) << t.t->m_category;
         ASSERT_NE(t.t->GetSymbol(), nullptr);
         std::set<std::string> shown, inverted;
         for (const auto& g : t.t->GetSymbol()->GetGraphics())
@@ -792,6 +782,52 @@ TEST_F(StarterDatabaseTest, EveryDeviceModelHasAPartWhoseBubblesAreItsInvertedPi
         EXPECT_TRUE(stocked.count(code) != 0 || TypesWithoutADevice().count(code) != 0)
             << "type " << code << " has no part";
     }
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+// Every stocked digital part with four pins or more names each of its pins
+// inside its outline, as a box symbol does: a text that says which pin it
+// names, in a font of its own that its box holds on the sheet.
+TEST_F(StarterDatabaseTest, EveryDigitalPartNamesEachPinInsideItsOutline) {
+    OpenStarterCopy();
+    const std::vector<std::string> devices = DigitalPartsWithFourPinsOrMore(
+        parts, Texts("SELECT [Device Name] FROM Parts ORDER BY [Device Name]"));
+    for (const std::string& device : devices) {
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        ASSERT_NE(t.t, nullptr);
+        const CSymbolTemplate& symbol = *t.t->GetSymbol();
+        SCOPED_TRACE(device + " (symbol " + symbol.GetName() + ")");
+        const CRect outline = BodyOutline(symbol.GetGraphics());
+        ASSERT_GT(outline.Width(), 0);
+        std::map<std::string, const TTextField*> names;
+        for (const auto& g : symbol.GetGraphics())
+            if (g->IsText() && !g->GetPinName().empty())
+                EXPECT_TRUE(
+                    names.emplace(g->GetPinName(), static_cast<TTextField*>(g.get())).second)
+                    << "pin " << g->GetPinName() << " named twice";
+        for (const auto& g : symbol.GetGraphics()) {
+            if (!g->IsPin()) continue;
+            const auto named = names.find(static_cast<const CPin&>(*g).GetName());
+            ASSERT_NE(named, names.end()) << "pin " << static_cast<const CPin&>(*g).GetName();
+            const TTextField& name = *named->second;
+            SCOPED_TRACE("the name " + name.GetText() + " of pin " + named->first);
+            const CRect box = name.GetRect();
+            EXPECT_TRUE(box.left > outline.left && box.right < outline.right &&
+                        box.top > outline.top && box.bottom < outline.bottom)
+                << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom
+                << ") outside the outline";
+            // The font the sheet draws it in, in symbol units, fits its box.
+            const ChooseFontRecord* font = name.GetChooseFont();
+            ASSERT_TRUE(font != nullptr && font->logFont != nullptr) << "no font of its own";
+            const double em = std::abs(font->logFont->height) * LineWidthScale /
+                              SchematicSettings::Get().SymbolScale();
+            EXPECT_GT(em, 0);
+            EXPECT_LE(em * SansFontMetrics::TextWidth(name.GetText()), box.Width());
+            EXPECT_LE(em * (SansFontMetrics::kAscent + SansFontMetrics::kDescent), box.Height());
+        }
+    }
+    for (const std::string& device : DevicesOnceWithoutPinNames())
+        EXPECT_NE(std::find(devices.begin(), devices.end(), device), devices.end()) << device;
     EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 

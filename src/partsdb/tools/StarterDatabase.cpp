@@ -1,6 +1,8 @@
 #include "partsdb/tools/StarterDatabase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@
 #include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/ModelFactory.h"
 #include "digitalmodels/PLDModel.h"
+#include "editor/SchematicSettings.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 #include "modeldialogs/InputVector.h"
@@ -32,6 +35,7 @@
 #include "partsdb/PartsDbSchema.h"
 #include "partsdb/StoreModes.h"
 #include "platform/Database.h"
+#include "platform/SansFontMetrics.h"
 #include "platform/ScriptedUi.h"
 #include "symbols/Arc.h"
 #include "symbols/Line.h"
@@ -39,6 +43,7 @@
 #include "symbols/Polygon.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymbolDisplaySettings.h"
 #include "symbols/TextField.h"
 
 namespace fs = std::filesystem;
@@ -178,12 +183,51 @@ struct SymbolSource {
     std::vector<std::string> pins;
 };
 
+// ---- pin names ---------------------------------------------------------------------
+
+// A pin's name is drawn in a font of its own, sized to its box: the
+// circuit's text fonts are set for labels beside a part, wider than the
+// room a symbol leaves its names, and a name must stay inside the outline
+// at every zoom. The font's height is an em in font units, which the sheet
+// draws LineWidthScale times as large in its own units, SymbolScale of
+// those to a symbol unit.
+double EmInSymbolUnits(int32_t fontUnits) {
+    return fontUnits * LineWidthScale / SchematicSettings::Get().SymbolScale();
+}
+
+// The room a text takes in a font of `fontUnits`: a font engine other than
+// the one the widths come from may set the same text a little wider.
+constexpr double kWidthSlack = 1.08;
+constexpr double kCellHeight = SansFontMetrics::kAscent + SansFontMetrics::kDescent;
+
+int32_t TextRoomWidth(const std::string& text, int32_t fontUnits) {
+    return static_cast<int32_t>(std::ceil(EmInSymbolUnits(fontUnits) *
+                                          SansFontMetrics::TextWidth(text) * kWidthSlack)) +
+           1;
+}
+int32_t TextRoomHeight(int32_t fontUnits) {
+    return static_cast<int32_t>(std::ceil(EmInSymbolUnits(fontUnits) * kCellHeight));
+}
+
+// The largest font whose text fits the box; none when even the smallest
+// does not.
+int32_t FontFittingBox(const std::string& text, const CRect& box) {
+    int32_t units = 0;
+    while (TextRoomHeight(units + 1) <= box.Height() &&
+           TextRoomWidth(text, units + 1) <= box.Width())
+        ++units;
+    return units;
+}
+
+// The font box symbols name their pins in.
+constexpr int32_t kPinNameFont = 7;
+
 // A box symbol drawn from its pins: "box WIDTH LEFT... | RIGHT..." gives
 // a rectangle WIDTH wide, the left pins down its left side and the right
 // pins down its right side a grid step apart, each with its lead and its
-// name inside the box; "~NAME" draws the pin's lead with a bubble (a pin
-// of negative logic) and "-" leaves a step empty. The reference name
-// stands above the box.
+// name inside the box, in a box of the name's own size; "~NAME" draws the
+// pin's lead with a bubble (a pin of negative logic) and "-" leaves a step
+// empty. The reference name stands above the box.
 std::vector<SourceLine> ExpandBox(const SourceLine& line, const std::vector<std::string>& w) {
     if (w.size() < 3) Fail(line, "a box is \"box WIDTH LEFT... | RIGHT...\"");
     const int32_t width = ToInt(line, w[1]);
@@ -207,6 +251,10 @@ std::vector<SourceLine> ExpandBox(const SourceLine& line, const std::vector<std:
     auto n = [](int32_t v) { return std::to_string(v); };
     const int32_t right = 32 + width;
     const size_t rows = std::max(sides[0].size(), sides[1].size());
+    // A name keeps this far from the outline and from the name across.
+    constexpr int32_t kMargin = 6;
+    const int32_t height = TextRoomHeight(kPinNameFont);
+    std::vector<int32_t> leftEnds(rows, 32 + kMargin);
     add("rect 32 0 " + n(right) + " " + n(32 * static_cast<int32_t>(rows + 1)));
     for (int s = 0; s < 2; ++s) {
         for (size_t k = 0; k < sides[s].size(); ++k) {
@@ -216,21 +264,27 @@ std::vector<SourceLine> ExpandBox(const SourceLine& line, const std::vector<std:
             if (bubble) name.erase(0, 1);
             if (name.empty()) Fail(line, "a box pin without a name");
             const int32_t y = 32 * static_cast<int32_t>(k + 1);
-            const int32_t label = 12 * static_cast<int32_t>(name.size());
+            const int32_t label = TextRoomWidth(name, kPinNameFont);
+            const std::string top = " " + n(y - height / 2) + " ";
+            const std::string bottom = " " + n(y - height / 2 + height) + " ";
             if (s == 0) {
                 add("line 0 " + n(y) + " " + n(bubble ? 24 : 32) + " " + n(y));
                 if (bubble) add("ellipse 24 " + n(y - 4) + " 32 " + n(y + 4));
                 add("pin " + name + " 0 " + n(y));
-                add("text 38 " + n(y - 8) + " " + n(38 + label) + " " + n(y + 8) + " " + name);
+                leftEnds[k] = 32 + kMargin + label;
+                add("text " + n(32 + kMargin) + top + n(leftEnds[k]) + bottom + name);
             } else {
+                const int32_t start = right - kMargin - label;
+                if (start < leftEnds[k] + kMargin)
+                    Fail(line, "the names of pin row " + std::to_string(k + 1) +
+                                   " do not fit the box's width");
                 add("line " + n(bubble ? right + 8 : right) + " " + n(y) + " " + n(right + 32) +
                     " " + n(y));
                 if (bubble)
                     add("ellipse " + n(right) + " " + n(y - 4) + " " + n(right + 8) + " " +
                         n(y + 4));
                 add("pin " + name + " " + n(right + 32) + " " + n(y));
-                add("text " + n(right - 6 - label) + " " + n(y - 8) + " " + n(right - 6) + " " +
-                    n(y + 8) + " " + name);
+                add("text " + n(start) + top + n(right - kMargin) + bottom + name);
             }
         }
     }
@@ -275,6 +329,46 @@ std::map<std::string, SymbolSource> ReadSymbols(const fs::path& path) {
 
 // A lit segment's colour.
 constexpr COLORREF kLitColor = RGB(255, 0, 0);
+
+// A text of a symbol. One that names a pin, its text the pin's name or
+// ending in "pin=NAME" (a published name the model calls otherwise), says
+// so in its pin name and is drawn in a font of its own sized to its box.
+std::unique_ptr<TTextField> MakeText(const SourceLine& line, const SymbolSource& source) {
+    std::vector<std::string> w = Words(line.text);
+    if (w.size() < 6) Fail(line, "a text is \"text X1 Y1 X2 Y2 TEXT\"");
+    std::string pin;
+    std::string text = line.text;
+    if (w.size() > 6 && w.back().rfind("pin=", 0) == 0) {
+        pin = w.back().substr(4);
+        if (std::find(source.pins.begin(), source.pins.end(), pin) == source.pins.end())
+            Fail(line, "\"" + w.back() + "\" names no pin of the symbol");
+        text = Trim(text.substr(0, text.rfind(' ')));
+    }
+    size_t at = 0;
+    for (int skip = 0; skip < 5; ++skip) {
+        at = text.find_first_not_of(' ', at);
+        at = text.find(' ', at);
+    }
+    text = Trim(text.substr(at));
+    if (pin.empty() && std::find(source.pins.begin(), source.pins.end(), text) != source.pins.end())
+        pin = text;
+    CRect box(ToInt(line, w[1]), ToInt(line, w[2]), ToInt(line, w[3]), ToInt(line, w[4]));
+    auto field = TTextField::TTextFieldAt(box, text);
+    if (pin.empty()) return field;
+    box.NormalizeRect();
+    const int32_t units = FontFittingBox(text, box);
+    if (units == 0) Fail(line, "the box is too small for the name of pin " + pin);
+    field->SetPinName(pin);
+    ChooseFontRecord font;
+    font.pointSize = 10 * units;
+    font.logFont = std::make_unique<LogFont>();
+    font.logFont->height = -units;
+    font.logFont->weight = 400;
+    std::snprintf(font.logFont->faceName, sizeof font.logFont->faceName, "Arial");
+    field->SetChooseFont(font);
+    field->SetCustomFont(true);
+    return field;
+}
 
 std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource& source) {
     auto symbol = std::make_unique<CSymbol>();
@@ -330,14 +424,7 @@ std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource&
             pin->SetName(w[1]);
             put(std::move(pin));
         } else if (kind == "text") {
-            if (w.size() < 6) Fail(line, "a text is \"text X1 Y1 X2 Y2 TEXT\"");
-            size_t at = 0;
-            for (int skip = 0; skip < 5; ++skip) {
-                at = line.text.find_first_not_of(' ', at);
-                at = line.text.find(' ', at);
-            }
-            put(TTextField::TTextFieldAt(CRect(number(1), number(2), number(3), number(4)),
-                                         Trim(line.text.substr(at))));
+            put(MakeText(line, source));
         } else {
             Fail(line, "unknown drawing \"" + kind + "\"");
         }

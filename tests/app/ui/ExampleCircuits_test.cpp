@@ -17,8 +17,14 @@
 #include "digital/ui/DigitalGraphWidget.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
 #include "model/Letter.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
+#include "partsdb/ModelChoosers.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/SymbolTemplate.h"
+#include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
@@ -937,4 +943,70 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
     auto* fresh = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
     ASSERT_NE(fresh, widget);
     EXPECT_EQ(fresh->View().GetDocument()->m_showNodeNames, 1);
+}
+
+// The counter example as it was saved before its 74X161 named its pins:
+// the counter takes its symbol from the parts database again with Select
+// Alternate Symbol, the symbol of its name picked in the chooser. The new
+// symbol names every pin and each pin stands where it stood, where its
+// wire ends, also once the circuit is saved and opened again.
+TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
+    Start();
+    CktViewWidget* widget =
+        OpenCopyOf(Z9_FIXTURES_DIR "/app/counter-unnamed-pins.ckt", "counter.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    CPart* counter = PartNamed(doc, "U1");
+    ASSERT_NE(counter, nullptr);
+    // Each pin where it stands on the sheet, by its name.
+    const auto pinsOf = [](CPart& part) {
+        std::map<std::string, CPoint> at;
+        const CExtPinArray& pins = part.GetExtPins()->Group(0);
+        for (int k = 0; k < pins.GetSize(); ++k)
+            if (const CExtPin* pin = pins.GetElementAs(k))
+                at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
+        return at;
+    };
+    // The pins the symbol's texts name.
+    const auto namedPins = [](CPart& part) {
+        std::set<std::string> named;
+        const CSymbol& symbol = *part.GetSymbol();
+        for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i)
+            if (const TGraphicObject* g = symbol.GetDrawingEntry(i); g != nullptr && g->IsText())
+                if (!g->GetPinName().empty()) named.insert(g->GetPinName());
+        return named;
+    };
+    const std::map<std::string, CPoint> pins = pinsOf(*counter);
+    ASSERT_EQ(pins.size(), 14u);
+    EXPECT_TRUE(namedPins(*counter).empty());
+
+    CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
+    sheet.Click(counter->GetFullRect().CenterPoint());
+    ASSERT_TRUE(counter->IsSelected());
+    // The chooser offers the counter's symbol by its name, and the one of
+    // that name in the database is picked.
+    std::string offered;
+    ScopedDialogHandler<CSymbolSelectDlgData> choose([&](CSymbolSelectDlgData& d) {
+        offered = d.name;
+        if (d.parts != nullptr) d.chosen = d.parts->RestoreSymbolByName(d.name, true);
+        return d.chosen != nullptr ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(offered, "COUNTER161");
+
+    EXPECT_EQ(pinsOf(*counter), pins);
+    std::set<std::string> pinNames;
+    for (const auto& entry : pins) pinNames.insert(entry.first);
+    EXPECT_EQ(namedPins(*counter), pinNames);
+    // Saved and opened again, it keeps them.
+    CktViewWidget* reopened = SaveAndReopen(*widget);
+    ASSERT_NE(reopened, nullptr);
+    CPart* kept = PartNamed(*reopened->View().GetDocument(), "U1");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(pinsOf(*kept), pins);
+    EXPECT_EQ(namedPins(*kept), pinNames);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
