@@ -24,39 +24,17 @@ using namespace road;
 
 namespace fs = std::filesystem;
 
-// Time in ticks of 0.1 ns and the value from then on.
-using Trace = std::vector<std::pair<int64_t, int64_t>>;
-
-Trace TraceOf(CDigitalSimResDoc& results, const char* name) {
-    Trace trace;
-    TDigitalSignal* signal = results.FindSignal(name);
-    if (signal == nullptr) {
-        ADD_FAILURE() << "no trace " << name;
-        return trace;
-    }
-    for (const auto& change : signal->History().GetEntries())
-        trace.emplace_back(change->time, change->value);
-    return trace;
-}
-
-int64_t ValueAt(const Trace& trace, int64_t time) {
-    int64_t value = -1;
-    for (const auto& [at, v] : trace)
-        if (at <= time) value = v;
-    return value;
-}
-
 // The count OUT4..OUT1 show after each of their changes (-1 while a bit is
-// unknown).
-Trace CountTrace(CDigitalSimResDoc& results) {
-    const Trace bits[] = {TraceOf(results, "OUT1"), TraceOf(results, "OUT2"),
-                          TraceOf(results, "OUT3"), TraceOf(results, "OUT4")};
+// unknown), times in ticks of 0.1 ns.
+Changes CountTrace(CCktDoc& doc) {
+    std::vector<Changes> bits;
+    for (const char* name : {"OUT1", "OUT2", "OUT3", "OUT4"}) bits.push_back(ChangesOf(doc, name));
     std::vector<int64_t> times;
-    for (const Trace& bit : bits)
+    for (const Changes& bit : bits)
         for (const auto& change : bit) times.push_back(change.first);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
-    Trace counts;
+    Changes counts;
     for (int64_t t : times) {
         int64_t count = 0;
         for (int b = 0; b < 4; ++b) {
@@ -105,27 +83,22 @@ protected:
     // change checked against the clock. No alert comes, and every rising
     // edge while the count runs moves the outputs to the next count 60 ns
     // later, where they hold until 60 ns after the next edge.
-    Trace RunCounter(CCktDoc& doc) {
+    Changes RunCounter(CCktDoc& doc) {
         ui.Clear();
         // Show Trace opens the diagram on the first run and brings it forward
         // on the next.
         const bool opened = RunDigital(commands);
         EXPECT_TRUE(opened || !Windows<DigitalGraphWidget>(*frame).empty());
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-        CDigitalSimResDoc* results = doc.GetDigitalResults();
-        if (results == nullptr) {
-            ADD_FAILURE() << "no results";
-            return {};
-        }
         const int64_t end = doc.digitalTime;
         EXPECT_GE(end, 20000) << "the file goes 2000 ns";
         std::vector<int64_t> rising;
         int64_t level = -1;
-        for (const auto& [t, v] : TraceOf(*results, "CLK1")) {
+        for (const auto& [t, v] : ChangesOf(doc, "CLK1")) {
             if (v == 1 && level == 0) rising.push_back(t);
             level = v;
         }
-        const Trace counts = CountTrace(*results);
+        const Changes counts = CountTrace(doc);
         // After the clear lets go, each change is one rising edge's count,
         // 60 ns after it.
         size_t counted = 0;
@@ -172,7 +145,7 @@ TEST_F(CustomDelaysRoad, CustomDelaysTypedInNanosecondsCountSixtyNanosecondsAfte
     EXPECT_EQ(doc->overrideDelays, 1);
     EXPECT_EQ(doc->customTplh.GetTimeTicks(), 600);
     EXPECT_EQ(doc->customTphl.GetTimeTicks(), 600);
-    const Trace typedPlain = RunCounter(*doc);
+    const Changes typedPlain = RunCounter(*doc);
     ScreenshotWindow(*frame, "custom-delays-60");
 
     // 60n is the same 60 ns, and the dialog opens on what was typed.
