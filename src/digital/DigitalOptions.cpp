@@ -1,13 +1,17 @@
 #include "digital/DigitalOptions.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "digital/DigitalRunCommands.h"
 #include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
+#include "model/RezerNumber.h"
 #include "model/SchematicViewLink.h"
+#include "model/TextUtil.h"
+#include "model/Value.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -32,6 +36,68 @@ bool TakeStepTime(const std::string& text) {
     }
     if (!number) ShowMessage(kStepTimeMessage);
     return number;
+}
+
+namespace {
+
+// The ns a custom delay text stands for; false when it is no time the
+// ticks hold.
+bool CustomDelayNs(const std::string& text, double& ns) {
+    if (!IsRezerNumber(text)) return false;
+    // Read as C reads numbers, whatever the user's locale.
+    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+    const char* last = text.data() + text.size();
+    double number = 0;
+    const auto [end, error] = std::from_chars(begin, last, number);
+    if (error != std::errc() || end == begin) return false;
+    if (end != last) {
+        // Letters after the number: a scale suffix makes it seconds; other
+        // letters (60s, 60mil) are no scale and would be read as ns unseen.
+        bool bad = false;
+        float mantissa = 0;
+        int32_t power = 0;
+        char suffix[8] = {};
+        ParseRezerNumber(text, bad, mantissa, power, suffix);
+        if (bad || suffix[0] == '\0') return false;
+        // By the suffix's power of ten, so 60n is 60 ns exactly.
+        const long scale = std::lround(std::log10(CValue::SuffixScale(suffix)));
+        number *= std::pow(10.0, static_cast<double>(scale + 9));
+    }
+    if (!(number >= 0) || !(number * 10.0 < 2147483647.0)) return false;
+    ns = number;
+    return true;
+}
+
+}  // namespace
+
+bool SetCustomDelay(CValue& delay, const std::string& text) {
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty()) {
+        delay.Parse("");
+        return true;
+    }
+    double ns = 0;
+    if (!CustomDelayNs(trimmed, ns)) return false;
+    delay.SetReal(ns);
+    delay.SetText(trimmed);
+    delay.SetTimeTicks(static_cast<int32_t>(std::llround(ns * 10.0)));
+    return true;
+}
+
+bool TakeCustomDelay(const std::string& text) {
+    CValue probe;
+    if (SetCustomDelay(probe, text)) return true;
+    ShowMessage(kCustomDelayMessage);
+    return false;
+}
+
+void ReadCustomDelay(CValue& delay) {
+    if (!delay.IsSpecified()) return;
+    const std::string text = delay.GetRawText();
+    if (SetCustomDelay(delay, text)) return;
+    delay.SetReal(0);
+    delay.SetText(text);
+    delay.SetTimeTicks(0);
 }
 
 namespace {
@@ -64,8 +130,10 @@ void StoreOptions(const CDigitalOptionsDlg& d, CCktDoc& doc) {
     doc.undrivenWireColor = d.unknownColor;
     doc.conflictWireColor = d.conflictColor;
     doc.alertViolations = d.alertViolations;
-    doc.customTphl.ParseCString(d.tphl);
-    doc.customTplh.ParseCString(d.tplh);
+    // The form refuses a text that is no delay; one that came past it
+    // leaves the delay as it was.
+    SetCustomDelay(doc.customTphl, d.tphl);
+    SetCustomDelay(doc.customTplh, d.tplh);
     doc.customInitialValue.SetText(d.customInitial);
     doc.conflictAfterViolation = d.conflictAfterViolation;
     doc.showHighZAsHigh = d.highZAsHigh != 0;

@@ -8,6 +8,7 @@
 #include "platform/Geometry.h"
 
 class CCktDoc;
+class CValue;
 
 struct CDigitalOptionsDlg {
     COLORREF highColor = 0;
@@ -45,6 +46,27 @@ struct CDigitalOptionsDlg {
 // still, a negative one runs time back).
 bool TakeStepTime(const std::string& text);
 inline constexpr char kStepTimeMessage[] = "Please enter a step time above 0 ns.";
+
+// The circuit's custom Tplh and Tphl are held in ns, as the dialog's
+// fields are labelled. A text is read by one rule: a plain number is that
+// many ns; a number with a scale suffix is a time in seconds, as in every
+// other value field (60 and 60n are both 60 ns, 1u is 1000 ns). The delay
+// takes the text as typed (trimmed), its ns as value and its ticks of 0.1
+// ns; an empty text leaves no custom delay. A text that is no such time
+// from 0 up to what the ticks hold (0.2 s) is refused: false, and the delay
+// stays as it was.
+bool SetCustomDelay(CValue& delay, const std::string& text);
+// The fields' check: the message and false for a text SetCustomDelay
+// refuses.
+bool TakeCustomDelay(const std::string& text);
+inline constexpr char kCustomDelayMessage[] =
+    "Please enter Tplh and Tphl as delays of 0 ns or more, below 0.2 s. A plain number is in ns; "
+    "a number with a scale suffix is in seconds: 60 and 60n are both 60 ns, 1u is 1000 ns.";
+// A custom delay as a circuit file holds it, read again by the same rule:
+// its text tells the delay, whatever value and ticks an earlier writer put
+// beside it. A text the rule refuses stays for the dialog to show, as no
+// delay.
+void ReadCustomDelay(CValue& delay);
 
 // Command 40215: the dialog on the circuit's options; OK stores them back.
 void EditDigitalSimOptions(CCktDoc& doc);

@@ -195,8 +195,8 @@ void CCktDoc::OnGenerateFullTest() {
     stepInterval.SetInteger(10);
     overrideDelays = 1;
     delayMode = 3;
-    customTplh.Parse("0");
-    customTphl.Parse("0");
+    SetCustomDelay(customTplh, "0");
+    SetCustomDelay(customTphl, "0");
     ResetDigitalSim(0);
     std::vector<CPart*> ports;
     if (CDigitalSimResDoc* results = GetDigitalResults()) {

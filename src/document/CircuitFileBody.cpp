@@ -11,6 +11,7 @@
 
 #include "behaviors/Behavior.h"
 #include "behaviors/PrimitiveModel.h"
+#include "digital/DigitalOptions.h"
 #include "document/CircuitFileRecords.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
@@ -338,6 +339,12 @@ void CircuitBody::DigitalOptions() {
     Word(doc.delayMode);
     Field(doc.customTplh);
     Field(doc.customTphl);
+    if (!Storing()) {
+        // Earlier builds wrote the text's value beside it in seconds: the
+        // text alone tells the delay, read as the dialog reads it.
+        ReadCustomDelay(doc.customTplh);
+        ReadCustomDelay(doc.customTphl);
+    }
     Field(doc.initialConditionMode);
     OverrideFlag(doc.overrideInitialConditions);
     Field(doc.conflictAfterViolation);

@@ -8,6 +8,7 @@
 #include "digital/DigitalRunCommands.h"
 #include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
+#include "model/Value.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -19,8 +20,8 @@ void SetOptions(CCktDoc& doc) {
     doc.undrivenWireColor = 0x808080;
     doc.conflictWireColor = 0xFF0000;
     doc.alertViolations = 0;
-    doc.customTphl.ParseCString("12n");
-    doc.customTplh.ParseCString("7n");
+    SetCustomDelay(doc.customTphl, "12n");
+    SetCustomDelay(doc.customTplh, "7");
     doc.customInitialValue.SetText("1,r");
     doc.conflictAfterViolation = 1;
     doc.showHighZAsHigh = true;
@@ -46,7 +47,7 @@ TEST(DigitalOptions, OkWithoutChangesHandsBackWhatItWasGiven) {
     EXPECT_EQ(seen.highColor, 0x0000FFu);
     EXPECT_EQ(seen.unknownColor, 0x808080u);
     EXPECT_EQ(seen.tphl, "12n");
-    EXPECT_EQ(seen.tplh, "7n");
+    EXPECT_EQ(seen.tplh, "7");
     EXPECT_EQ(seen.customInitial, "1,r");
     EXPECT_EQ(seen.delayChoice, 3);
     EXPECT_EQ(seen.initialChoice, 4);
@@ -62,6 +63,8 @@ TEST(DigitalOptions, OkWithoutChangesHandsBackWhatItWasGiven) {
     EXPECT_EQ(doc.undrivenWireColor, expected.undrivenWireColor);
     EXPECT_EQ(doc.conflictWireColor, expected.conflictWireColor);
     EXPECT_EQ(doc.customTphl.GetText(), "12n");
+    EXPECT_EQ(doc.customTphl.GetTimeTicks(), 120);
+    EXPECT_EQ(doc.customTplh.GetText(), "7");
     EXPECT_EQ(doc.customTplh.GetTimeTicks(), 70);
     EXPECT_EQ(doc.customInitialValue.GetText(), "1,r");
     EXPECT_EQ(doc.delayMode, 3);
@@ -142,6 +145,72 @@ TEST(DigitalOptions, StepTimeMustBeANumberAboveZero) {
             EXPECT_EQ(ui.Texts()[0], kStepTimeMessage);
         }
     }
+}
+
+// The custom Tplh and Tphl as typed in the dialog: a plain number is ns, a
+// number with a scale suffix a time in seconds; the circuit holds ns and
+// the ticks of 0.1 ns the models run on. A text that is no such time gets
+// the message and leaves the delay as it was.
+TEST(DigitalOptions, CustomDelaysTypedAreNanosecondsOrTimesWithTheirSuffix) {
+    struct Case {
+        const char* text;
+        double ns;      // -1: refused
+        int32_t ticks;  // of a delay taken
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"60", 60, 600, "60"},     {"0.5", 0.5, 5, "0.5"},      {"60n", 60, 600, "60n"},
+        {"1u", 1000, 10000, "1u"}, {" 60ns ", 60, 600, "60ns"}, {"1e3", 1000, 10000, "1e3"},
+        {"1.5n", 1.5, 15, "1.5n"}, {"2m", 2e6, 20000000, "2m"}, {"0", 0, 0, "0"},
+        {"abc", -1, 0, ""},        {"-5", -1, 0, ""},           {"-5n", -1, 0, ""},
+        {"60s", -1, 0, ""},        {"5 n", -1, 0, ""},          {"1k", -1, 0, ""},
+        {"300000000", -1, 0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const bool taken = k.ns >= 0;
+        ScriptedUi ui;
+        EXPECT_EQ(TakeCustomDelay(k.text), taken);
+        EXPECT_EQ(ui.Texts(), taken ? std::vector<std::string>{}
+                                    : std::vector<std::string>{kCustomDelayMessage});
+
+        // Through the command, in both fields at once; a refused text that
+        // came past the form leaves the delays as they were.
+        CCktDoc doc;
+        SetCustomDelay(doc.customTplh, "7");
+        SetCustomDelay(doc.customTphl, "7");
+        ScopedDialogHandler<CDigitalOptionsDlg> answer([&](CDigitalOptionsDlg& d) {
+            d.tplh = d.tphl = k.text;
+            return DialogResult::Ok;
+        });
+        doc.OnCommand(ID_DIGITAL_SIM_OPTIONS);
+        for (const CValue* delay : {&doc.customTplh, &doc.customTphl}) {
+            EXPECT_EQ(delay->GetReal(), taken ? k.ns : 7.0);
+            EXPECT_EQ(delay->GetTimeTicks(), taken ? k.ticks : 70);
+            EXPECT_EQ(delay->GetText(), taken ? k.shown : "7");
+        }
+        // The dialog opens on the text as typed.
+        CDigitalOptionsDlg seen;
+        ScopedDialogHandler<CDigitalOptionsDlg> look([&](CDigitalOptionsDlg& d) {
+            seen = d;
+            return DialogResult::Cancel;
+        });
+        doc.OnCommand(ID_DIGITAL_SIM_OPTIONS);
+        EXPECT_EQ(seen.tplh, taken ? k.shown : "7");
+        EXPECT_EQ(seen.tphl, seen.tplh);
+    }
+}
+
+TEST(DigitalOptions, AnEmptyCustomDelayIsNoDelay) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    EXPECT_FALSE(doc.customTplh.IsSpecified()) << "a new circuit has no custom delay";
+    ASSERT_TRUE(SetCustomDelay(doc.customTplh, "60"));
+    EXPECT_TRUE(TakeCustomDelay("  "));
+    ASSERT_TRUE(SetCustomDelay(doc.customTplh, ""));
+    EXPECT_FALSE(doc.customTplh.IsSpecified());
+    EXPECT_EQ(doc.customTplh.GetText(), "");
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace

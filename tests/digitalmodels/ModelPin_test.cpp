@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "digital/DigitalOptions.h"
 #include "digital/digital_support.h"
 #include "digitalmodels/DigitalModelPin.h"
 #include "parts/ModelPinFactory.h"
@@ -79,8 +80,17 @@ TEST(ModelPinDelays, TheCircuitsCustomDelays) {
     c.doc.delayMode = kDelayCustom;
     TModelPin* y = gate->FindModelPin("Y");
     EXPECT_EQ(y->GetTplhTicks(), 0) << "unset custom delay";
-    c.doc.customTplh.Parse("7n");
+    // The circuit's are ns as typed in its options; a pin's own are seconds.
+    SetCustomDelay(c.doc.customTplh, "7n");
     EXPECT_EQ(y->GetTplhTicks(), 70);
+    SetCustomDelay(c.doc.customTplh, "60");
+    SetCustomDelay(c.doc.customTphl, "0.5");
+    EXPECT_EQ(y->GetTplhTicks(), 600);
+    EXPECT_EQ(y->GetTphlTicks(), 5);
+    gate->useDeviceDelays = true;
+    y->delayMode = kDelayCustom;
+    y->actualTplh.Parse("10e-9");
+    EXPECT_EQ(y->GetTplhTicks(), 100) << "the pin's own custom delay";
 }
 
 // A running source's output delay after each change of what the delay
@@ -118,7 +128,7 @@ TEST(ModelPinDelays, EveryChangeMidRunTakesEffectAtTheNextOutputChange) {
         {"circuit's custom delay",
          [&] {
              c.doc.delayMode = kDelayCustom;
-             c.doc.customTplh.Parse("7n");
+             SetCustomDelay(c.doc.customTplh, "7");
          },
          1, 70},
         {"circuit overrides, minimum",

@@ -276,6 +276,12 @@ DigitalOptionsDialog::DigitalOptionsDialog(CDigitalOptionsDlg& data, QWidget* pa
     auto* custom = new QFormLayout;
     custom->addRow(QStringLiteral("Tplh (ns)"), m_tplh);
     custom->addRow(QStringLiteral("Tphl (ns)"), m_tphl);
+    auto* rule = new QLabel(
+        QStringLiteral("A plain number is ns; with a scale suffix it is seconds (60n is 60 ns)."),
+        this);
+    rule->setObjectName(QStringLiteral("delayRule"));
+    rule->setWordWrap(true);
+    custom->addRow(rule);
     static_cast<QVBoxLayout*>(delays->layout())->addLayout(custom);
     static_cast<QVBoxLayout*>(delays->layout())->addWidget(m_overrideDelays);
 
@@ -316,9 +322,11 @@ DigitalOptionsDialog::DigitalOptionsDialog(CDigitalOptionsDlg& data, QWidget* pa
 }
 
 void DigitalOptionsDialog::WriteBack() {
-    if (!TakeStepTime(Text(m_step))) {
-        m_step->setFocus();
-        m_step->selectAll();
+    for (QLineEdit* field : {m_tplh, m_tphl, m_step}) {
+        const std::string text = Text(field);
+        if (field == m_step ? TakeStepTime(text) : TakeCustomDelay(text)) continue;
+        field->setFocus();
+        field->selectAll();
         return;
     }
     m_data.highColor = m_colors[0];

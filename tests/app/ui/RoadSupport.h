@@ -54,6 +54,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/Workbench.h"
 #include "app/ui/qt_services_support.h"
+#include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "document/CktDoc.h"
@@ -408,6 +409,32 @@ inline bool RunDigital(CMainFrame& frame, ScriptedUi& ui, const std::string& com
     show->trigger();
     PumpFor(200);
     return timing.Count() > 0;
+}
+
+// A digital trace's changes as (time, value), times in ticks of 0.1 ns.
+using Changes = std::vector<std::pair<int64_t, int64_t>>;
+
+// The changes of the circuit's trace of that name, each a new value.
+inline Changes ChangesOf(CCktDoc& doc, const std::string& name) {
+    Changes changes;
+    CDigitalSimResDoc* results = doc.GetDigitalResults();
+    TDigitalSignal* trace = results != nullptr ? results->FindSignal(name) : nullptr;
+    if (trace == nullptr) {
+        ADD_FAILURE() << "no trace " << name;
+        return changes;
+    }
+    for (const auto& change : trace->History().GetEntries())
+        if (changes.empty() || changes.back().second != change->value)
+            changes.emplace_back(change->time, change->value);
+    return changes;
+}
+
+// The value a trace holds at a time: its last change at or before it.
+inline int64_t ValueAt(const Changes& changes, int64_t tick) {
+    int64_t value = -1;
+    for (const auto& [time, v] : changes)
+        if (time <= tick) value = v;
+    return value;
 }
 
 // A road through the program's own main window, shown at a size to work in,

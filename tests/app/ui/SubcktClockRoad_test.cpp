@@ -19,31 +19,6 @@ namespace subckt_clock_road {
 
 QStringList Device(const QString& category, const QString& name) { return {category, name}; }
 
-// A trace's changes as (time, value), times in ticks of 0.1 ns.
-using Changes = std::vector<std::pair<int64_t, int64_t>>;
-
-Changes ChangesOf(CCktDoc& doc, const std::string& name) {
-    Changes changes;
-    CDigitalSimResDoc* results = doc.GetDigitalResults();
-    TDigitalSignal* trace = results != nullptr ? results->FindSignal(name) : nullptr;
-    if (trace == nullptr) {
-        ADD_FAILURE() << "no trace " << name;
-        return changes;
-    }
-    for (const auto& change : trace->History().GetEntries())
-        if (changes.empty() || changes.back().second != change->value)
-            changes.emplace_back(change->time, change->value);
-    return changes;
-}
-
-// The value a trace holds at a time: its last change at or before it.
-int64_t ValueAt(const Changes& changes, int64_t tick) {
-    int64_t value = -1;
-    for (const auto& [time, v] : changes)
-        if (time <= tick) value = v;
-    return value;
-}
-
 // True when the trace, from the first 0 or 1 on, goes between 0 and 1 and
 // back every `half` ticks until the run's end (`end`).
 ::testing::AssertionResult TogglesEvery(const Changes& changes, int64_t half, int64_t end) {

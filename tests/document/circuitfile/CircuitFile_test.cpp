@@ -163,7 +163,9 @@ TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
     EXPECT_EQ(read.overrideDelays, 1);
     EXPECT_EQ(read.delayMode, 3);
     EXPECT_EQ(read.customTplh.GetText(), "12");
-    EXPECT_EQ(read.customTphl.GetText(), "15");
+    EXPECT_EQ(read.customTplh.GetTimeTicks(), 120);
+    EXPECT_EQ(read.customTphl.GetText(), "15n");
+    EXPECT_EQ(read.customTphl.GetTimeTicks(), 150);
     EXPECT_EQ(read.initialConditionMode, 4);
     EXPECT_EQ(read.useHL, 1);
     EXPECT_TRUE(read.showHighZAsHigh);
@@ -193,6 +195,41 @@ TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
 
     EXPECT_EQ(Drawing(read), Drawing(original));
     EXPECT_EQ(NetsAndLines(read), NetsAndLines(original));
+}
+
+// The circuit's custom delays are ns. Earlier builds stored the dialog's
+// text with its value read as seconds beside it: "60n" ran 60 ns and keeps
+// it, "60" ran as 60 s and now runs the 60 ns the field's label promised; a
+// plain number in seconds typed into that ns field reads as ns like any
+// plain number. A text that is no delay comes back for the dialog to show,
+// as no delay. Whatever the file held, the read saves to the same bytes.
+TEST(CircuitFile, CustomDelaysOfEarlierFilesAreReadAsNanoseconds) {
+    struct Case {
+        const char* stored;
+        int32_t ticks;
+    };
+    const Case cases[] = {{"60", 600}, {"60n", 600}, {"0.5", 5}, {"1u", 10000},
+                          {"6e-8", 0}, {"abc", 0},   {"-5", 0},  {"", -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored);
+        ScriptedUi ui;
+        CCktDoc earlier;
+        earlier.delayMode = 3;
+        earlier.customTplh.ParseCString(k.stored);
+        earlier.customTphl.ParseCString(k.stored);
+        CCktDoc read;
+        ASSERT_TRUE(Open(read, Save(earlier)));
+        for (const CValue* delay : {&read.customTplh, &read.customTphl}) {
+            EXPECT_EQ(delay->GetText(), k.stored);
+            EXPECT_EQ(delay->GetTimeTicks(), k.ticks);
+        }
+        const std::vector<uint8_t> saved = Save(read);
+        CCktDoc again;
+        ASSERT_TRUE(Open(again, saved));
+        EXPECT_EQ(FirstDifference(Save(again), saved), "same");
+        EXPECT_EQ(again.customTplh.GetTimeTicks(), k.ticks);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    }
 }
 
 }  // namespace

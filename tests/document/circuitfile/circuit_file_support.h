@@ -13,6 +13,7 @@
 #include "behaviors/BehaviorFactory.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
+#include "digital/DigitalOptions.h"
 #include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
@@ -146,8 +147,8 @@ inline void BuildSample(CCktDoc& doc) {
     doc.m_includeFiles = {"a.lib", "b.lib"};
     doc.overrideDelays = 1;
     doc.delayMode = 3;
-    doc.customTplh.Parse("12");
-    doc.customTphl.Parse("15");
+    SetCustomDelay(doc.customTplh, "12");
+    SetCustomDelay(doc.customTphl, "15n");
     doc.initialConditionMode = 4;
     doc.useHL = 1;
     doc.showHighZAsHigh = true;
