@@ -289,6 +289,15 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
         colTo = m_lastPageCol;
         rowTo = m_lastPageRow;
     }
+    {
+        // The block's text measured as this context draws it, before the
+        // block is placed by its size: a printer's fonts measure otherwise
+        // than the screen's, more so at a large print scale.
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(CRect());
+        block->Draw(&dc, doc, 4, 0);
+        dc.RestoreDC(saved);
+    }
     const CRect full = block->GetFullRect();
     const int w = (full.right - full.left) / 8, h = (full.bottom - full.top) / 8;
     const int g = Editor().gridStep;
@@ -302,7 +311,14 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
                                 TruncCktViewDraw(y * kScrollFactor) - g / 2);
             const CPoint previous = block->GetPosition();
             block->SetPosition(corner.x, corner.y);
+            // What does not fit the page stays off the pages beside it.
+            const int saved = dc.SaveDC();
+            dc.IntersectClipRect(CRect(TruncCktViewDraw(m_pageExtentX * kScrollFactor * i),
+                                       TruncCktViewDraw(m_pageExtentY * kScrollFactor * j),
+                                       TruncCktViewDraw(m_pageExtentX * kScrollFactor * (i + 1)),
+                                       TruncCktViewDraw(m_pageExtentY * kScrollFactor * (j + 1))));
             block->Draw(&dc, doc, 4, 0);
+            dc.RestoreDC(saved);
             if (i == 0 && j == 0) continue;  // cell (0, 0) keeps the block there
             block->SetPosition(previous.x, previous.y);
         }

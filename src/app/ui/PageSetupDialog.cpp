@@ -93,8 +93,13 @@ void ReadPageSetup(const QPrinter& printer, CPageSetupData& data) {
     data.mode = mode;
 }
 
-void PrepareJobPrinter(QPrinter& printer, const AppSettings* settings) {
-    if (settings != nullptr) ApplyPageSetup(ApplicationPageSetup(*settings), printer);
+void PrepareJobPrinter(QPrinter& printer, const AppSettings* settings, JobMargins margins) {
+    if (settings == nullptr) return;
+    CPageSetupData data = ApplicationPageSetup(*settings);
+    // Margins below the printer's least are raised to it.
+    if (margins == JobMargins::LaidOutByPrintout)
+        data.marginLeft = data.marginTop = data.marginRight = data.marginBottom = 0;
+    ApplyPageSetup(data, printer);
 }
 
 void PrepareJobPrinter(QPrinter& printer) { PrepareJobPrinter(printer, Z9FrontEndApp::Get()); }

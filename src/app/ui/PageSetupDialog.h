@@ -20,8 +20,12 @@ void ApplyPageSetup(const CPageSetupData& data, QPrinter& printer);
 void ReadPageSetup(const QPrinter& printer, CPageSetupData& data);
 
 // Readies the printer of a print job or preview with the application's
-// printer, paper, orientation and margins; nothing without settings.
-void PrepareJobPrinter(QPrinter& printer, const AppSettings* settings);
+// printer, paper, orientation and margins; nothing without settings. A
+// printout that lays out the margins itself (the schematic's) gets all of
+// the page the printer can print.
+enum class JobMargins { OnPrinter, LaidOutByPrintout };
+void PrepareJobPrinter(QPrinter& printer, const AppSettings* settings,
+                       JobMargins margins = JobMargins::OnPrinter);
 // The same with the running application's settings.
 void PrepareJobPrinter(QPrinter& printer);
 

@@ -63,9 +63,9 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
         // Stopped, or the window is gone with its view: nothing more of it.
         if (page > 1 && !printing.NextPage()) break;
         painter.save();
-        // The painter's origin is the corner of the printable area, as the
-        // page math wants it: the margins it reads as the unprintable
-        // border are the page layout's.
+        // The painter's origin is the corner of what the printer can
+        // print, as the page math wants it; the border band lies in the
+        // margin the math leaves above and left of the page.
         QtDrawContext dc(painter);
         // The view keeps the screen's measures while it draws on paper.
         dc.SetPrinting(true);
@@ -80,7 +80,7 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
 void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
-    PrepareJobPrinter(printer, settings);
+    PrepareJobPrinter(printer, settings, JobMargins::LaidOutByPrintout);
     if (preview) {
         PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);

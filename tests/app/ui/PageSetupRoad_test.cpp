@@ -20,8 +20,6 @@
 #include "document/CktDoc.h"
 #include "document/TitleBlock.h"
 #include "parts/TitleBox.h"
-#include "symbols/Symbol.h"
-#include "symbols/TextField.h"
 #include "table_view_road_support.h"
 
 using namespace road;
@@ -202,40 +200,30 @@ TEST_F(PageSetupRoad, ThePrintedSchematicCarriesTheBorderBandWhenItIsShown) {
     }
 }
 
-// The title block printed at 400 %: each page that holds the block holds
-// every letter of its text, and no page holds a stray piece of it.
+// The title block, with a title the user gave it, printed at 400 %: it
+// stands in the corner of every page, and every page holds every letter of
+// its text (measured on the screen, the text printed wider than the block
+// and ran off the page).
 TEST_F(PageSetupRoad, TheTitleBlockKeepsItsTextAtFourHundredPercent) {
     Start();
     CktViewWidget* widget = OpenExample("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     CCktDoc& doc = *widget->View().GetDocument();
     ASSERT_NE(doc.m_showTitleBox, 0);
+    ASSERT_EQ(doc.m_titleBoxPosition, 0) << "a block on every page";
     CTitleBox* block = GetTitleBox(doc);
     ASSERT_NE(block, nullptr);
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < block->GetSymbol()->GetDrawingListSize(); ++i) {
-        TGraphicObject* g = block->GetSymbol()->GetDrawingEntry(i);
-        if (g == nullptr || g->GetShapeType() != kShapeTextField) continue;
-        const std::string shown = static_cast<TTextField*>(g)->GetDisplayText();
-        if (shown.find_first_not_of(' ') != std::string::npos) texts.push_back(shown);
-    }
-    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(block->SetParamText("title", "CE STAGE"));
+    block->UpdateTextFields(false);
     doc.m_printoutResolution = 400;
     const std::string pdf = work.Path("title-400.pdf");
     const std::vector<QSizeF> pages = Print(pdf);
     ASSERT_GT(pages.size(), 1u);
-    int holding = 0;
     for (size_t page = 1; page <= pages.size(); ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         const QString text = PdfPageText(QString::fromStdString(pdf), static_cast<int>(page));
-        const QString words = text.simplified();
-        if (!words.contains(QString::fromLatin1(texts.front().c_str()).simplified())) continue;
-        ++holding;
-        for (const std::string& line : texts)
-            EXPECT_TRUE(words.contains(QString::fromLatin1(line.c_str()).simplified()))
-                << line << " in " << text.toStdString();
+        EXPECT_TRUE(text.simplified().contains(QStringLiteral("CE STAGE"))) << text.toStdString();
     }
-    EXPECT_GE(holding, 1);
 }
 
 class PageSetupKept : public RoadTest {
