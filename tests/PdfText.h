@@ -22,9 +22,8 @@ inline QString PdfPageText(const QString& path, int page) {
 // cannot read the file.
 inline std::vector<QSizeF> PdfPageSizes(const QString& path) {
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"),
-               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                QStringLiteral("9999"), path});
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("9999"), path});
     if (!info.waitForFinished(kPatienceMs) || info.exitCode() != 0) return {};
     std::vector<QSizeF> sizes;
     // "Page    1 size: 841.89 x 595.276 pts (A4)"

@@ -44,8 +44,9 @@ bool PrintSetup(CMainFrame& frame, bool landscape, double leftMargin = -1) {
         auto* dialog = qobject_cast<PageSetupDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         answered = true;
-        dialog->findChild<QRadioButton*>(landscape ? PageSetupDialog::kLandscapeName
-                                                   : PageSetupDialog::kPortraitName)
+        dialog
+            ->findChild<QRadioButton*>(landscape ? PageSetupDialog::kLandscapeName
+                                                 : PageSetupDialog::kPortraitName)
             ->click();
         if (leftMargin >= 0)
             dialog->findChild<QDoubleSpinBox*>(PageSetupDialog::kMarginNames[0])
@@ -111,9 +112,9 @@ protected:
             auto* pages = dialog->findChild<QPrintPreviewWidget*>();
             if (pages == nullptr || pages->pageCount() == 0) return;
             seen.pages = pages->pageCount();
-            seen.landscape = pages->orientation() == QPageLayout::Landscape &&
-                             dialog->printer()->pageLayout().orientation() ==
-                                 QPageLayout::Landscape;
+            seen.landscape =
+                pages->orientation() == QPageLayout::Landscape &&
+                dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
             dialog->reject();
         });
         poll.start();
@@ -267,8 +268,7 @@ TEST_F(PageSetupKept, LandscapeIsKeptAcrossARestart) {
         if (dialog == nullptr) return;
         shownLandscape =
             dialog->findChild<QRadioButton*>(PageSetupDialog::kLandscapeName)->isChecked();
-        shownMargin =
-            dialog->findChild<QDoubleSpinBox*>(PageSetupDialog::kMarginNames[0])->value();
+        shownMargin = dialog->findChild<QDoubleSpinBox*>(PageSetupDialog::kMarginNames[0])->value();
         dialog->reject();
     });
     frame.RefreshCommandUI();

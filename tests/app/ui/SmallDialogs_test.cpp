@@ -1,7 +1,6 @@
 // The small dialogs as a user meets them: each form run through the dialog
 // registry, filled in as a user would, then OK; the caller's data shows the
 // result.
-#include "app/ui/PageSetupDialog.h"
 #include "app/ui/SmallDialogs.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "QtTestArgs.h"
+#include "app/ui/PageSetupDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
