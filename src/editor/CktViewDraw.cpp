@@ -289,10 +289,10 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
         colTo = m_lastPageCol;
         rowTo = m_lastPageRow;
     }
-    {
-        // The block's text measured as this context draws it, before the
-        // block is placed by its size: a printer's fonts measure otherwise
-        // than the screen's, more so at a large print scale.
+    if (dc.IsPrinting()) {
+        // The block's text measured as the page draws it, before the block
+        // is placed by its size: a printer's fonts measure otherwise than
+        // the screen's, more so at a large print scale.
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(CRect());
         block->Draw(&dc, doc, 4, 0);
