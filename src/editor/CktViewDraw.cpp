@@ -311,14 +311,20 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
                                 TruncCktViewDraw(y * kScrollFactor) - g / 2);
             const CPoint previous = block->GetPosition();
             block->SetPosition(corner.x, corner.y);
-            // What does not fit the page stays off the pages beside it.
-            const int saved = dc.SaveDC();
-            dc.IntersectClipRect(CRect(TruncCktViewDraw(m_pageExtentX * kScrollFactor * i),
-                                       TruncCktViewDraw(m_pageExtentY * kScrollFactor * j),
-                                       TruncCktViewDraw(m_pageExtentX * kScrollFactor * (i + 1)),
-                                       TruncCktViewDraw(m_pageExtentY * kScrollFactor * (j + 1))));
-            block->Draw(&dc, doc, 4, 0);
-            dc.RestoreDC(saved);
+            if (dc.IsPrinting()) {
+                // On paper, what does not fit the page stays off the pages
+                // beside it.
+                const int saved = dc.SaveDC();
+                dc.IntersectClipRect(
+                    CRect(TruncCktViewDraw(m_pageExtentX * kScrollFactor * i),
+                          TruncCktViewDraw(m_pageExtentY * kScrollFactor * j),
+                          TruncCktViewDraw(m_pageExtentX * kScrollFactor * (i + 1)),
+                          TruncCktViewDraw(m_pageExtentY * kScrollFactor * (j + 1))));
+                block->Draw(&dc, doc, 4, 0);
+                dc.RestoreDC(saved);
+            } else {
+                block->Draw(&dc, doc, 4, 0);
+            }
             if (i == 0 && j == 0) continue;  // cell (0, 0) keeps the block there
             block->SetPosition(previous.x, previous.y);
         }
