@@ -60,22 +60,30 @@ bool FolderTakesFiles(const std::string& folder) {
 
 // ---- Print Setup ----
 
+CPageSetupData ApplicationPageSetup(const AppSettings& settings) {
+    CPageSetupData data;
+    data.marginLeft = settings.circuit.PrintLeftMargin * 10;
+    data.marginTop = settings.circuit.PrintTopMargin * 10;
+    data.marginRight = settings.circuit.PrintRightMargin * 10;
+    data.marginBottom = settings.circuit.PrintBottomMargin * 10;
+    data.names = settings.m_printerNames.value_or(DeviceNames{});
+    if (!settings.m_printerNames) data.names.device = settings.m_strPrinterName;
+    // Until Print Setup chose settings of a printer, the orientation the
+    // application keeps is all there is of them.
+    data.mode = settings.m_printerMode.value_or(DeviceMode{});
+    data.mode->orientation = settings.m_nPrinterOrientation;
+    data.paperWidth = static_cast<int32_t>(settings.m_printerPageWidthIn * 1000);
+    data.paperHeight = static_cast<int32_t>(settings.m_printerPageHeightIn * 1000);
+    return data;
+}
+
 void Z9FrontEndApp::OnFilePrintSetup() {
     GetPrinterInfo(false);
     if (m_bPrinterDetection == 0) {
         ShowMessage(kPrinterDetectionOff);
         return;
     }
-    CPageSetupData data;
-    data.marginLeft = circuit.PrintLeftMargin * 10;
-    data.marginTop = circuit.PrintTopMargin * 10;
-    data.marginRight = circuit.PrintRightMargin * 10;
-    data.marginBottom = circuit.PrintBottomMargin * 10;
-    data.names = m_printerNames.value_or(DeviceNames{});
-    if (!m_printerNames) data.names.device = m_strPrinterName;
-    data.mode = m_printerMode;
-    data.paperWidth = static_cast<int32_t>(m_printerPageWidthIn * 1000);
-    data.paperHeight = static_cast<int32_t>(m_printerPageHeightIn * 1000);
+    CPageSetupData data = ApplicationPageSetup(*this);
     if (RunDialog(data) != DialogResult::Ok) return;
 
     if (data.names.device != m_strPrinterName) {

@@ -17,6 +17,13 @@ struct CPageSetupData {
     std::optional<DeviceMode> mode;
 };
 
+struct AppSettings;
+
+// The page every printout starts from: the application's printer, the
+// orientation and paper (as the page lies) Print Setup chose, and the print
+// margins; the form the page set-up dialog shows them in.
+CPageSetupData ApplicationPageSetup(const AppSettings& settings);
+
 // What a print job being prepared brings: whether it has printer settings
 // and whether its printer blocks are the application's own.
 struct PrintJobInfo {

@@ -389,6 +389,9 @@ void AppSettings::LoadSettings() {
 
     m_printerPageWidthIn = p.GetProfileInt(S, "PrinterPageWidth in Inches/100", 850) / 100.0;
     m_printerPageHeightIn = p.GetProfileInt(S, "PrinterPageHeight in Inches/100", 1100) / 100.0;
+    // The page size is kept as the page lies, so it carries the orientation
+    // Print Setup chose across a restart.
+    m_nPrinterOrientation = m_printerPageWidthIn > m_printerPageHeightIn ? 2 : 1;
     // Every view divides by the zoom: a text without a usable number reads
     // as the default rather than 0.
     const double zoom = LeadingReal(p.GetProfileString(S, "Zoom Factor", "0.12500"));

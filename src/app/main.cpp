@@ -33,8 +33,7 @@ bool QuitAfterStart() {
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Benchtop"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Benchtop"));
+    NameProgram();
 
     QtUi ui;
     ScopedUiInstall uiInstalled(ui);

@@ -142,6 +142,8 @@ public:
     // again.
     bool TakePageLayoutMoved();
     void DrawTitleBlocks(DrawContext& dc);
+    // The border band: mode 0 on the screen (`page` unused), 1 on a
+    // printed page whose clip rectangle in device units is `page`.
     void DrawBorder(DrawContext& dc, const CRect& page, int mode);
     void DrawRubberWire(DrawContext& dc, int32_t x, int32_t y);
     void DrawDashedRect(DrawContext& dc, int32_t width, int32_t height);
@@ -155,6 +157,11 @@ public:
     CRect ClientLogicalRect(const DrawContext& dc) const;
     // The labels of the border's column `i`: " A" .. " Z", "AA" ..
     static std::string BorderColumnLabel(int i);
+    // One labelled cell of the band: column `i`, row `j` (0-based).
+    void DrawBorderColumn(DrawContext& dc, int i, const CRect& cell);
+    void DrawBorderRow(DrawContext& dc, int j, const CRect& cell);
+    void DrawScreenBorder(DrawContext& dc);
+    void DrawPrintedBorder(DrawContext& dc, const CRect& pageClip);
 
     // ---- SchematicViewLink ----
     void InvalidateDeviceRect(const CRect& rect, bool erase) override;
@@ -549,6 +556,8 @@ public:
     // Every segment the running drag stretches, straight or not.
     std::vector<CSegment*> m_stretched;
     CRect m_printClip;
+    // The printer's dots per inch while a page prints.
+    CSize m_printerPixPerInch{600, 600};
     bool m_bPreviewing = false;
     int m_curPage = -1;
     uint8_t m_bPasting = 0;

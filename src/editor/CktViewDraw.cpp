@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Settings.h"
 #include "document/CktDoc.h"
 #include "document/TitleBlock.h"
 #include "editor/CktView.h"
+#include "editor/CktViewHost.h"
 #include "editor/CktViewWindow.h"
+#include "editor/PrintLayout.h"
 #include "editor/WiringIndex.h"
 #include "model/DrawRoutines.h"
 #include "model/Letter.h"
@@ -217,16 +220,25 @@ void CCktView::ComputePageLayout(DrawContext& dc, const CRect& extent) {
         m_logPixelsX = dc.GetDeviceCaps(DeviceCap::LogPixelsX);
         m_logPixelsY = dc.GetDeviceCaps(DeviceCap::LogPixelsY);
     }
-    // Paper of 8.5 by 11 inches.
-    const double paperWidth = 8.5, paperHeight = 11.0;
+    // The paper Print Setup chose, as the page lies; a letter page without
+    // one.
+    double paperWidth = 8.5, paperHeight = 11.0;
+    if (AppSettings* settings = CktViewHost::Get().Settings()) {
+        if (settings->m_printerPageWidthIn == 0) {
+            settings->m_printerPageWidthIn = 8.5;
+            settings->m_printerPageHeightIn = 11.0;
+            settings->m_printerPixPerInchX = settings->m_printerPixPerInchY = 600;
+        }
+        paperWidth = settings->m_printerPageWidthIn;
+        paperHeight = settings->m_printerPageHeightIn;
+    }
     if (doc->m_printoutResolution < 1) doc->m_printoutResolution = 100;
     const int resolution = doc->m_printoutResolution;
-    m_pageExtentX =
-        TruncCktViewDraw((paperWidth * 100 - doc->m_printLeftMargin - doc->m_printRightMargin) *
-                         m_logPixelsX / resolution);
-    m_pageExtentY =
-        TruncCktViewDraw((paperHeight * 100 - doc->m_printTopMargin - doc->m_printBottomMargin) *
-                         m_logPixelsY / resolution);
+    const PrintMargins margins = ApplicationMargins();
+    m_pageExtentX = TruncCktViewDraw((paperWidth * 100 - margins.left - margins.right) *
+                                     m_logPixelsX / resolution);
+    m_pageExtentY = TruncCktViewDraw((paperHeight * 100 - margins.top - margins.bottom) *
+                                     m_logPixelsY / resolution);
     if (m_pageExtentX <= 0) m_pageExtentX = 1;
     if (m_pageExtentY <= 0) m_pageExtentY = 1;
     const int left = TruncCktViewDraw(extent.left / kScrollFactor),
@@ -277,6 +289,15 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
         colTo = m_lastPageCol;
         rowTo = m_lastPageRow;
     }
+    if (dc.IsPrinting()) {
+        // The block's text measured as the page draws it, before the block
+        // is placed by its size: a printer's fonts measure otherwise than
+        // the screen's, more so at a large print scale.
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(CRect());
+        block->Draw(&dc, doc, 4, 0);
+        dc.RestoreDC(saved);
+    }
     const CRect full = block->GetFullRect();
     const int w = (full.right - full.left) / 8, h = (full.bottom - full.top) / 8;
     const int g = Editor().gridStep;
@@ -290,7 +311,20 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
                                 TruncCktViewDraw(y * kScrollFactor) - g / 2);
             const CPoint previous = block->GetPosition();
             block->SetPosition(corner.x, corner.y);
-            block->Draw(&dc, doc, 4, 0);
+            if (dc.IsPrinting()) {
+                // On paper, what does not fit the page stays off the pages
+                // beside it.
+                const int saved = dc.SaveDC();
+                dc.IntersectClipRect(
+                    CRect(TruncCktViewDraw(m_pageExtentX * kScrollFactor * i),
+                          TruncCktViewDraw(m_pageExtentY * kScrollFactor * j),
+                          TruncCktViewDraw(m_pageExtentX * kScrollFactor * (i + 1)),
+                          TruncCktViewDraw(m_pageExtentY * kScrollFactor * (j + 1))));
+                block->Draw(&dc, doc, 4, 0);
+                dc.RestoreDC(saved);
+            } else {
+                block->Draw(&dc, doc, 4, 0);
+            }
             if (i == 0 && j == 0) continue;  // cell (0, 0) keeps the block there
             block->SetPosition(previous.x, previous.y);
         }
@@ -306,11 +340,7 @@ std::string CCktView::BorderColumnLabel(int i) {
 
 void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     const CCktDoc* doc = GetDocument();
-    if (doc == nullptr || doc->m_showBorder == 0 || mode != 0) return;
-    // A repaint of a few wires off the band leaves its labels alone.
-    CRect seen = dc.GetClipBox();
-    seen.NormalizeRect();
-    dc.SelectClipRect(CRect());
+    if (doc == nullptr || doc->m_showBorder == 0) return;
     dc.SetROP2(RasterOp::CopyPen);
     dc.SetTextColor(RGB(0, 0, 0));
     LogFont font;
@@ -320,11 +350,37 @@ void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     m_borderWidth = TruncCktViewDraw(kGridUnit / (GetScale() * 5));
     const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, RGB(255, 255, 255)});
     const Pen oldPen = dc.SelectPen({PenStyle::Solid, 0, RGB(0, 0, 0)});
+    if (mode == 0)
+        DrawScreenBorder(dc);
+    else
+        DrawPrintedBorder(dc, page);
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+void CCktView::DrawBorderColumn(DrawContext& dc, int i, const CRect& cell) {
+    dc.Rectangle(cell);
+    CRect text = cell;
+    text.top += (cell.bottom - cell.top) * 13 / 100;
+    dc.DrawText(BorderColumnLabel(i), text, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+}
+
+void CCktView::DrawBorderRow(DrawContext& dc, int j, const CRect& cell) {
+    dc.Rectangle(cell);
+    CRect text(cell.left + 1, cell.top + m_borderLabelStep / 2, cell.right, cell.bottom - 1);
+    dc.DrawText(std::to_string(j + 1), text, DT_CENTER | DT_NOCLIP);
+}
+
+void CCktView::DrawScreenBorder(DrawContext& dc) {
+    // A repaint of a few wires off the band leaves its labels alone.
+    CRect seen = dc.GetClipBox();
+    seen.NormalizeRect();
+    dc.SelectClipRect(CRect());
     const int B = m_borderWidth, S = m_borderLabelStep;
     // The band sits at the window's top-left corner, in the drawing's
     // logical units, whatever the scroll position.
     CRect r = ClientLogicalRect(dc);
-    (void)page;
     // A label wider than its cell spills out of it by less than the
     // band's width.
     const auto bandSeen = [&](const CRect& band) {
@@ -335,23 +391,41 @@ void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     };
     const bool columnsSeen = bandSeen(CRect(r.left, r.top, r.right, r.top + B));
     const bool rowsSeen = bandSeen(CRect(r.left, r.top, r.left + B, r.bottom));
-    for (int i = std::max(0, r.left / S); columnsSeen && i <= r.right / S; ++i) {
-        CRect cell(i * S + B - 1, r.top, B + S * (i + 1), B + r.top);
-        dc.Rectangle(cell);
-        CRect text = cell;
-        text.top += (cell.bottom - cell.top) * 13 / 100;
-        dc.DrawText(BorderColumnLabel(i), text, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-    }
-    for (int j = std::max(0, r.top / S); rowsSeen && j <= r.bottom / S; ++j) {
-        CRect cell(r.left, S * j + B - 1, B + r.left, B + S * j + S);
-        dc.Rectangle(cell);
-        CRect text(cell.left + 1, cell.top + S / 2, cell.right, cell.bottom - 1);
-        dc.DrawText(std::to_string(j + 1), text, DT_CENTER | DT_NOCLIP);
-    }
+    for (int i = std::max(0, r.left / S); columnsSeen && i <= r.right / S; ++i)
+        DrawBorderColumn(dc, i, CRect(i * S + B - 1, r.top, B + S * (i + 1), B + r.top));
+    for (int j = std::max(0, r.top / S); rowsSeen && j <= r.bottom / S; ++j)
+        DrawBorderRow(dc, j, CRect(r.left, S * j + B - 1, B + r.left, B + S * j + S));
     if (columnsSeen || rowsSeen) dc.Rectangle(CRect(r.left, r.top, r.left + B, r.top + B));
-    dc.SelectPen(oldPen);
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
+}
+
+void CCktView::DrawPrintedBorder(DrawContext& dc, const CRect& pageClip) {
+    // The band lies in the margin just above and left of the page's cell of
+    // the circuit: the clip grows by a little more than the band's width.
+    const auto logical = [&](CRect device) {
+        CRect r = dc.DPtoLP(device);
+        r.NormalizeRect();
+        return r;
+    };
+    CRect grown = pageClip;
+    grown.left -= TruncCktViewDraw(m_printerPixPerInch.cx * 19.5 / std::max(1, m_logPixelsX));
+    grown.top -= TruncCktViewDraw(m_printerPixPerInch.cy * 19.5 / std::max(1, m_logPixelsY));
+    dc.SelectClipRect(logical(grown));
+    const int B = m_borderWidth, S = std::max(1, m_borderLabelStep);
+    const int across = std::max(1, m_pagesAcross);
+    const int page = std::max(0, m_curPage - 1);
+    const int col = page % across, row = page / across;
+    const int64_t W = m_printableWidth, H = m_printableHeight;
+    const int top = static_cast<int>(row * H);
+    const int left = static_cast<int>(col * W);
+    for (int64_t i = col * W / S; i <= (col + 1) * W / S; ++i) {
+        const int x = static_cast<int>(i * S);
+        DrawBorderColumn(dc, static_cast<int>(i), CRect(x, top - B, x + S + 1, top));
+    }
+    for (int64_t i = row * H / S; i <= (row + 1) * H / S; ++i) {
+        const int y = static_cast<int>(i * S);
+        DrawBorderRow(dc, static_cast<int>(i), CRect(left - B, y, left, y + S + 1));
+    }
+    dc.SelectClipRect(logical(pageClip));
 }
 
 void CCktView::DrawRubberWire(DrawContext& dc, int32_t x, int32_t y) {

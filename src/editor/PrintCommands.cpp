@@ -169,6 +169,7 @@ void CCktView::PrintPage(DrawContext& dc, int page, const PrinterMeasures& p, bo
     PreparePrintDC(dc, page, p);
     SetScale(doc->m_printoutResolution * 0.00125);
     m_curPage = page;
+    m_printerPixPerInch = CSize(p.pixPerInchX, p.pixPerInchY);
     m_drawMode = 2;
     m_bPreviewing = preview;
     PrintMargins m = ApplicationMargins();
@@ -211,6 +212,7 @@ void CCktView::DrawPrintedPage(DrawContext& dc) {
     const int16_t savedGrid = Editor().gridStep;
     Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);
     ComputePageLayout(dc);
+    if (doc->m_showBorder != 0) DrawBorder(dc, m_printClip, 1);
     if (CTitleBox* block = GetTitleBox(*doc)) {
         // The block keeps the place the screen's pages give it: a page laid
         // out for the printer (fitted, say) must not change the saved circuit.

@@ -47,14 +47,13 @@ public:
 
 }  // namespace
 
+void NameProgram() { QApplication::setApplicationName(QStringLiteral("Benchtop")); }
+
 QString ShownTitleOf(const QWidget& window) {
-    // The window system's title bar adds the program's name after a dash,
-    // unless the title already ends with it.
-    QString title = window.windowTitle();
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!program.isEmpty() && !title.endsWith(program))
-        title += (title.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + program;
-    return title;
+    // With no display name the title bar shows the title as it stands, and
+    // the program's name only in place of an empty one.
+    const QString title = window.windowTitle();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
 int TitleWidthOf(const QWidget& window) {

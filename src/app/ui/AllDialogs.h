@@ -6,6 +6,9 @@ void RegisterAllDialogs();
 
 class QString;
 class QWidget;
+// Names the program. No display name is given: the window system would add
+// it to every title, and the main window's title names the program already.
+void NameProgram();
 // The title as the window system's title bar shows it.
 QString ShownTitleOf(const QWidget& window);
 // The width a window needs for its whole title on the title bar.

@@ -7,15 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <map>
 
+#include "app/ui/PageSetupDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtText.h"
@@ -76,17 +74,6 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     }
 };
-
-DialogResult ShowPageSetup(CPageSetupData& data) {
-    QPrinter printer(QPrinter::HighResolution);
-    ApplyPageSetup(data, printer);
-    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted) return DialogResult::Cancel;
-    ReadPageSetup(printer, data);
-    return DialogResult::Ok;
-}
-
-int32_t Thousandths(qreal inches) { return static_cast<int32_t>(std::lround(inches * 1000)); }
 
 }  // namespace
 
@@ -215,53 +202,6 @@ void DeckFormatDialog::accept() {
     for (int i = 0; i < 3; ++i)
         if (m_buttons[i]->isChecked()) m_data.format = i;
     QDialog::accept();
-}
-
-// ---- page set-up ----
-
-void ApplyPageSetup(const CPageSetupData& data, QPrinter& printer) {
-    if (!data.names.device.empty()) printer.setPrinterName(Latin1(data.names.device));
-    if (data.mode)
-        printer.setPageOrientation(data.mode->orientation == 2 ? QPageLayout::Landscape
-                                                               : QPageLayout::Portrait);
-    if (data.paperWidth > 0 && data.paperHeight > 0) {
-        // The page size is kept as the page lies; the print system wants
-        // the sheet upright and the orientation beside it.
-        QSizeF paper(data.paperWidth / 1000.0, data.paperHeight / 1000.0);
-        if (paper.width() > paper.height()) paper.transpose();
-        printer.setPageSize(QPageSize(paper, QPageSize::Inch));
-    }
-    printer.setPageMargins(QMarginsF(data.marginLeft / 1000.0, data.marginTop / 1000.0,
-                                     data.marginRight / 1000.0, data.marginBottom / 1000.0),
-                           QPageLayout::Inch);
-}
-
-void ReadPageSetup(const QPrinter& printer, CPageSetupData& data) {
-    QPageLayout layout = printer.pageLayout();
-    layout.setUnits(QPageLayout::Inch);
-    const QMarginsF margins = layout.margins();
-    data.marginLeft = Thousandths(margins.left());
-    data.marginTop = Thousandths(margins.top());
-    data.marginRight = Thousandths(margins.right());
-    data.marginBottom = Thousandths(margins.bottom());
-    const QMarginsF least = layout.minimumMargins();
-    data.minMarginLeft = Thousandths(least.left());
-    data.minMarginTop = Thousandths(least.top());
-    data.minMarginRight = Thousandths(least.right());
-    data.minMarginBottom = Thousandths(least.bottom());
-    const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
-    data.paperWidth = Thousandths(paper.width());
-    data.paperHeight = Thousandths(paper.height());
-    data.names.device = printer.printerName().toLatin1().toStdString();
-    data.names.driver =
-        QPrinterInfo::printerInfo(printer.printerName()).makeAndModel().toLatin1().toStdString();
-    data.names.port.clear();
-    DeviceMode mode = data.mode.value_or(DeviceMode{});
-    mode.orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
-    mode.printQuality = printer.resolution();
-    mode.yResolution = printer.resolution();
-    mode.formName = layout.pageSize().name().toLatin1().toStdString();
-    data.mode = mode;
 }
 
 // ---- registration ----

@@ -12,7 +12,6 @@
 #include "behaviors/PrimitiveBehavior.h"
 
 class QLineEdit;
-class QPrinter;
 class QRadioButton;
 
 // One labelled text of a form.
@@ -74,11 +73,6 @@ private:
     CDeckFormatDlgData& m_data;
     QRadioButton* m_buttons[3];
 };
-
-// The page set-up: the data given to a printer and read back from it
-// after the print system's page dialog.
-void ApplyPageSetup(const CPageSetupData& data, QPrinter& printer);
-void ReadPageSetup(const QPrinter& printer, CPageSetupData& data);
 
 // Registers every form above with the dialog registry.
 void RegisterAppDialogs();

@@ -24,8 +24,14 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
         m_tree.SetTree(&m_frame->Tree());
         m_frame->SetFrameCommands(std::make_unique<FrameCommands>(m_app));
         m_app.m_repaintActiveView = [this] {
-            if (QMdiSubWindow* window = m_frame->MdiArea()->activeSubWindow())
-                window->widget()->update();
+            QMdiSubWindow* window = m_frame->MdiArea()->activeSubWindow();
+            if (window == nullptr) return;
+            // A schematic repaints from its picture: the whole picture is
+            // drawn again, its page cells with it.
+            if (auto* frame = dynamic_cast<CFrameWnd*>(window))
+                if (auto* sheet = dynamic_cast<CCktView*>(frame->GetActiveView()))
+                    sheet->InvalidateAll();
+            window->widget()->update();
         };
         m_frame->CreateTabViewBar();
         RegisterDocumentFrames(m_app, *m_frame);

@@ -14,12 +14,14 @@
 #include "app/FrontEndApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/PageSetupDialog.h"
 #include "digital/TraceWindow.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/DocTemplate.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtPrinters.h"
 
 namespace {
 
@@ -106,7 +108,9 @@ namespace {
 void RunTimingPrint(CDigitalGraphView& view, bool preview) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
+    PrepareJobPrinter(printer);
     if (preview) {
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&view](QPrinter* p) { PrintTimingDiagram(view, *p); });

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "app/Settings.h"
+#include "app/ui/PageSetupDialog.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
@@ -39,6 +40,8 @@ PrinterMeasures ReadPrinterMeasures(QPrinter& printer, AppSettings* settings) {
         settings->m_printerPageHeightPx = m.vertRes;
         settings->m_printerPageWidthIn = m.pageWidthIn;
         settings->m_printerPageHeightIn = m.pageHeightIn;
+        settings->m_nPrinterOrientation =
+            printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
         settings->m_noPrintRectInchLeft = m.noPrintLeft;
         settings->m_noPrintRectInchTop = m.noPrintTop;
         settings->m_noPrintRectInchRight = m.noPrintRight;
@@ -60,9 +63,9 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
         // Stopped, or the window is gone with its view: nothing more of it.
         if (page > 1 && !printing.NextPage()) break;
         painter.save();
-        // The page layout's origin is the printable corner; the page math
-        // counts from the paper's corner.
-        painter.translate(-printer.pageLayout().paintRectPixels(measures.pixPerInchX).topLeft());
+        // The painter's origin is the corner of what the printer can
+        // print, as the page math wants it; the border band lies in the
+        // margin the math leaves above and left of the page.
         QtDrawContext dc(painter);
         // The view keeps the screen's measures while it draws on paper.
         dc.SetPrinting(true);
@@ -77,6 +80,7 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
 void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
+    PrepareJobPrinter(printer, settings, JobMargins::LaidOutByPrintout);
     if (preview) {
         PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);

@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "app/ui/PageSetupDialog.h"
 #include "graphview/GraphView.h"
 #include "platform/Document.h"
 #include "platform/ui/PrintJob.h"
@@ -33,6 +34,7 @@ void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool pre
                       QWidget* owner) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
+    PrepareJobPrinter(printer);
     if (preview) {
         PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);

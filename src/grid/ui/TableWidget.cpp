@@ -8,10 +8,12 @@
 #include <QPrinter>
 
 #include "app/ui/MainFrame.h"
+#include "app/ui/PageSetupDialog.h"
 #include "graphdoc/GraphDoc.h"
 #include "grid/ui/QtGridWidget.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtPrinters.h"
 
 bool PrintTable(CTableView& view, QPrinter& printer, PrintJob* job) {
     PrintJob quiet(printer);
@@ -53,7 +55,9 @@ TableWidget::~TableWidget() {
 void TableWidget::RunPrintJob(bool preview) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
+    PrepareJobPrinter(printer);
     if (preview) {
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer, this);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [this](QPrinter* p) { PrintTable(*m_view, *p); });

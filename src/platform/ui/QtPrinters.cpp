@@ -51,8 +51,19 @@ std::optional<PrinterPageMetrics> QtPrinters::Measure(const DeviceNames& names,
 
 bool AnyPrinterInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
+namespace {
+
+// A PDF page of the size, orientation and margins the printer had.
+void MakePdfPrinter(QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(layout);
+}
+
+}  // namespace
+
 void PreparePreviewPrinter(QPrinter& printer) {
-    if (QPrinterInfo::defaultPrinterName().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) MakePdfPrinter(printer);
 }
 
 bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& title,
@@ -75,7 +86,7 @@ bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& ti
     request.flags = kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist;
     const std::optional<std::string> file = Ui::Get().ChooseSaveFile(request);
     if (!file || file->empty()) return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    MakePdfPrinter(printer);
     printer.setOutputFileName(ToQtPath(*file));
     return true;
 }

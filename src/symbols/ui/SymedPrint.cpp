@@ -5,8 +5,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "app/ui/PageSetupDialog.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtText.h"
 #include "symbols/SymedView.h"
 
@@ -31,8 +33,10 @@ void RunSymbolPrintJob(CSymedView& view, int screenDpiX, int screenDpiY, bool pr
                        QWidget* owner) {
     if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
+    PrepareJobPrinter(printer);
     printer.setFromTo(1, 1);
     if (preview) {
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&](QPrinter* p) { PrintSymbol(view, *p, screenDpiX, screenDpiY); });

@@ -18,9 +18,21 @@
 
 using namespace road;
 
+// Qt's rule for the title a window system's title bar shows (the X11
+// platform's among them). Its header is not installed; the function is.
+class QPlatformWindow {
+public:
+    static QString formatWindowTitle(const QString& title, const QString& separator);
+};
+
 namespace {
 
 using FrameWindows = RoadTest;
+
+// The title as the platform hands it to the window manager.
+QString PlatformTitle(const QWidget& window) {
+    return QPlatformWindow::formatWindowTitle(window.windowTitle(), QStringLiteral(" \u2014 "));
+}
 
 // The item of that id as the user finds it: each menu on the way is opened
 // (its update handlers run) before the item is taken.
@@ -434,10 +446,9 @@ TEST_F(FrameWindows, DialogsAreWideEnoughForTheirTitles) {
 
 // A protected circuit's Edit Device Defects... first asks for the password:
 // one edit labelled "Password:", empty, under the whole title, the
-// program's name the title bar adds included.
+// title bar's whole text included.
 TEST_F(FrameWindows, TheGetPasswordPromptShowsItsLabelAndItsWholeTitle) {
-    const QString program = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Benchtop"));
+    NameProgram();
     Workbench workbench;
     Started started(workbench);
     CCktDoc* doc = started.CircuitWithPart();
@@ -452,7 +463,7 @@ TEST_F(FrameWindows, TheGetPasswordPromptShowsItsLabelAndItsWholeTitle) {
         ASSERT_NE(dialog, nullptr) << "no dialog came up";
         asked = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Get Password"));
-        EXPECT_EQ(ShownTitleOf(*dialog), QStringLiteral("Get Password \u2014 Benchtop"));
+        EXPECT_EQ(ShownTitleOf(*dialog), QStringLiteral("Get Password"));
         EXPECT_GE(dialog->width(), TitleWidthOf(*dialog));
         const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
         ASSERT_EQ(edits.size(), 1);
@@ -472,7 +483,6 @@ TEST_F(FrameWindows, TheGetPasswordPromptShowsItsLabelAndItsWholeTitle) {
     ASSERT_TRUE(Choose(*started.frame, ID_EDIT_DEVICE_DEFECTS));
     EXPECT_TRUE(asked);
     EXPECT_FALSE(doc->m_passwordUnlocked);
-    QGuiApplication::setApplicationDisplayName(program);
 }
 
 // A schematic view made after the program's window has gone reaches none of
@@ -511,4 +521,36 @@ TEST_F(FrameWindows, CascadeLeavesEachWindowAtAWorkingSize) {
     EXPECT_EQ(lefts.size(), 3u);
     EXPECT_EQ(frame.MdiArea()->activeSubWindow(), active);
     EXPECT_EQ(frame.MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), active);
+}
+
+// The program named as at its start: the main window's title, with a
+// circuit's window maximized in it, names the program once, and dialogs go
+// by their own names, as the title bar shows them.
+TEST_F(FrameWindows, TitlesNameTheProgramOnce) {
+    NameProgram();
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.resize(1000, 700);
+    frame.show();
+    Settle();
+    const std::string path = work.Path("counter.ckt");
+    std::filesystem::copy_file(Z9_SOURCE_DIR "/data/examples/counter.ckt", path);
+    ASSERT_NE(workbench.App().OpenDocumentFile(path), nullptr);
+    Settle();
+    QMdiSubWindow* window = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    Settle();
+    const QString shown = PlatformTitle(frame);
+    EXPECT_EQ(shown, QStringLiteral("Benchtop - [counter.ckt]"));
+    EXPECT_EQ(shown.count(QStringLiteral("Benchtop")), 1) << shown.toStdString();
+    EXPECT_EQ(ShownTitleOf(frame), shown);
+
+    for (const char* title : {"Select Symbol", "Device and Section", "Simulation Progress"}) {
+        QDialog dialog(&frame);
+        dialog.setWindowTitle(QString::fromLatin1(title));
+        EXPECT_EQ(PlatformTitle(dialog), QString::fromLatin1(title));
+        EXPECT_EQ(ShownTitleOf(dialog), QString::fromLatin1(title));
+    }
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "QtTestArgs.h"
+#include "app/ui/PageSetupDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
