@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -428,7 +429,31 @@ CPoint At(const QMouseEvent* event) {
 
 }  // namespace
 
+bool CktViewWidget::PressedElsewhere(QMouseEvent* event) {
+    // While a part, a paste or a wire follows the mouse the view holds it,
+    // and a press on another window (the Devices tab's tree, a tool bar)
+    // still comes here. It was meant for that window: what follows the
+    // mouse is withdrawn as Esc withdraws it, and the press goes on to the
+    // window it was made on.
+    if (QWidget::mouseGrabber() != viewport() ||
+        viewport()->rect().contains(event->position().toPoint()))
+        return false;
+    m_view.WithdrawMouseOperation();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+    event->accept();
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(global);
+    if (target == nullptr) target = window()->childAt(window()->mapFromGlobal(global));
+    if (target == nullptr || target == viewport()) return true;
+    QMouseEvent forwarded(event->type(), QPointF(target->mapFromGlobal(global)),
+                          event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers());
+    QApplication::sendEvent(target, &forwarded);
+    return true;
+}
+
 void CktViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (PressedElsewhere(event)) return;
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;
@@ -456,6 +481,7 @@ void CktViewWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CktViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (PressedElsewhere(event)) return;
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
     m_view.OnLButtonDblClk(KeyFlags(event), At(event));
     event->accept();
@@ -474,31 +500,39 @@ void CktViewWidget::dragEnterEvent(QDragEnterEvent* event) {
     const std::string name = PartsTreeBinder::PartNameOf(event->mimeData());
     CCktDoc* doc = m_view.GetDocument();
     if (name.empty() || doc == nullptr) return event->ignore();
+    // The part that follows this drag already.
+    if (m_takingDrop && doc->editorState == 5) return event->acceptProposedAction();
+    // A sheet busy with a wire, a move or a paste takes no part; one idle
+    // or waiting for a handed-over part takes this one instead.
+    if (doc->editorState != 4 && doc->editorState != 9) return event->ignore();
     m_takingDrop = true;
-    // A part already floating here (a drag that left and came back) is the
-    // one that follows; otherwise the first move places this one.
-    if (doc->editorState != 5) m_view.BeginPartDragFromTrees(name);
+    m_view.BeginPartDragFromTrees(name);
     event->acceptProposedAction();
 }
 
 void CktViewWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!m_takingDrop) return event->ignore();
-    m_view.OnMouseMove(0, At(event));
+    m_view.DragPartOver(At(event));
     event->acceptProposedAction();
 }
 
 void CktViewWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (m_takingDrop) m_view.LeaveDraggedPart();
     m_takingDrop = false;
     event->accept();
 }
 
 void CktViewWidget::dropEvent(QDropEvent* event) {
     if (!m_takingDrop) return event->ignore();
-    const CPoint at = At(event);
-    m_view.OnMouseMove(0, at);
-    m_view.OnLButtonDown(0, at);
-    m_view.OnLButtonUp(0, at);
+    const bool waits = m_view.DropDraggedPart(At(event));
     m_takingDrop = false;
+    if (waits) {
+        // Its dialog opens once the drag's own loop is over.
+        QPointer<CktViewWidget> self(this);
+        PartsTreeBinder::WhenDragEnds([self] {
+            if (self != nullptr) self->m_view.PlaceDroppedPart();
+        });
+    }
     event->acceptProposedAction();
     setFocus();
 }

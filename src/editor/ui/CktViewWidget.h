@@ -66,6 +66,9 @@ private:
     // A key of the view's table runs its command when enabled; false for a
     // key the view leaves to the frame.
     bool RunKeyCommand(QKeyEvent* event);
+    // A press outside the view while it holds the mouse: handed to the
+    // window it was made on; true when it was.
+    bool PressedElsewhere(QMouseEvent* event);
     void EndClientContext();
     // Paints what was invalidated into the backing image.
     void Render();
