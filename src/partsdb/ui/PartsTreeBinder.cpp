@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,10 +124,7 @@ PartsTreeBinder::PartsTreeBinder(CPartsTreeView& tree, QTreeWidget& widget, QObj
         auto* drag = new QDrag(&m_widget);
         drag->setMimeData(data);
         drag->setPixmap(picture);
-        if (drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction) return true;
-        // A drag let go ends with the button up; one ended with Esc leaves
-        // it held.
-        return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+        return drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction;
     };
 }
 
@@ -152,17 +148,17 @@ bool PartsTreeBinder::eventFilter(QObject* watched, QEvent* event) {
             // go elsewhere goes to the active schematic, where it follows
             // the mouse until a click drops it; anything else is refused
             // with the tree's message.
-            bool ended = false;
+            bool dropped = false;
             if (IsDraggablePart(part) && runDrag) {
                 g_dragRunning = true;
-                ended = runDrag(PartNameMimeData(part->GetText()), DrawImage(part->GetImage()));
+                dropped = runDrag(PartNameMimeData(part->GetText()), DrawImage(part->GetImage()));
                 g_dragRunning = false;
                 std::vector<std::function<void()>> work;
                 work.swap(WorkAfterDrag());
                 for (auto& w : work) Post(std::move(w));
             }
             // The tree may have been filled again during the drag.
-            if (!ended) m_tree.OnBeginDrag(CoreItem(item));
+            if (!dropped) m_tree.OnBeginDrag(CoreItem(item));
             return true;
         }
     }

@@ -31,9 +31,7 @@ public:
     // The device name a drag carries; empty for any other drag.
     static std::string PartNameOf(const QMimeData* data);
     // Runs the drag of a part (the toolkit's drag by default; the drag
-    // owns the data); true when the drag saw to the part itself: a window
-    // took the drop, or Esc ended the drag. False when the part was let go
-    // where no window took it.
+    // owns the data); true when a window took the drop.
     std::function<bool(QMimeData* data, const QPixmap& picture)> runDrag;
     // Work a drop asks for that must not run inside the drag's own event
     // loop (a modal dialog there leaves the drag running under it): it runs
