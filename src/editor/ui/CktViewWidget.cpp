@@ -445,11 +445,17 @@ bool CktViewWidget::PressedElsewhere(QMouseEvent* event) {
     QWidget* target = QApplication::widgetAt(global);
     if (target == nullptr) target = window()->childAt(window()->mapFromGlobal(global));
     if (target == nullptr || target == viewport()) return true;
-    QMouseEvent forwarded(event->type(), QPointF(target->mapFromGlobal(global)),
+    m_pressForwardedTo = target;
+    Forward(*target, event);
+    return true;
+}
+
+void CktViewWidget::Forward(QWidget& target, QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    QMouseEvent forwarded(event->type(), QPointF(target.mapFromGlobal(global)),
                           event->globalPosition(), event->button(), event->buttons(),
                           event->modifiers());
-    QApplication::sendEvent(target, &forwarded);
-    return true;
+    QApplication::sendEvent(&target, &forwarded);
 }
 
 void CktViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -465,6 +471,15 @@ void CktViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CktViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // The toolkit sends the release to where it sent the press: it goes on
+    // to the window that took the press, which waits for it.
+    if (m_pressForwardedTo != nullptr) {
+        QPointer<QWidget> target = m_pressForwardedTo;
+        m_pressForwardedTo = nullptr;
+        if (target != nullptr) Forward(*target, event);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         m_view.OnRButtonUp(KeyFlags(event), At(event));
         event->accept();

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <functional>
 #include <memory>
@@ -69,6 +70,8 @@ private:
     // A press outside the view while it holds the mouse: handed to the
     // window it was made on; true when it was.
     bool PressedElsewhere(QMouseEvent* event);
+    // The mouse event, at the target's own coordinates, sent to it.
+    static void Forward(QWidget& target, QMouseEvent* event);
     void EndClientContext();
     // Paints what was invalidated into the backing image.
     void Render();
@@ -85,6 +88,8 @@ private:
     // While a drag is over the window the toolkit holds the mouse: the
     // view's placement takes no capture of its own.
     bool m_takingDrop = false;
+    // The window a press made outside went on to, until its release.
+    QPointer<QWidget> m_pressForwardedTo;
 
 public:
     // The cursor code last set.

@@ -20,11 +20,14 @@ using namespace road;
 namespace {
 
 // A mouse event as the platform delivers it: to the window holding the
-// mouse when one does (at its own coordinates), else to the window under
-// the pointer.
+// mouse when one does (at its own coordinates), else a press to the window
+// under the pointer and its release to the window that took the press.
 void Routed(QWidget* under, QEvent::Type type, QPoint at) {
+    static QPointer<QWidget> pressed;
     const QPoint global = under->mapToGlobal(at);
-    QWidget* to = QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : under;
+    QWidget* to = QWidget::mouseGrabber();
+    if (to == nullptr) to = type == QEvent::MouseButtonRelease && pressed ? pressed.data() : under;
+    if (type != QEvent::MouseButtonRelease) pressed = to;
     SendMouse(to, type, to->mapFromGlobal(global), Qt::LeftButton);
 }
 
