@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -447,7 +448,55 @@ bool CktViewWidget::PressedElsewhere(QMouseEvent* event) {
     if (target == nullptr || target == viewport()) return true;
     m_pressForwardedTo = target;
     Forward(*target, event);
+    // The toolkit counts a double-click only when both presses reach one
+    // window, and the first came here: the window it went on to gets its
+    // double-click from the mender.
+    if (event->type() == QEvent::MouseButtonPress)
+        new DoubleClickMender(*target, event->globalPosition().toPoint(), event->button());
     return true;
+}
+
+CktViewWidget::DoubleClickMender::DoubleClickMender(QWidget& target, QPoint global,
+                                                    Qt::MouseButton button)
+    : QObject(&target), m_target(target), m_global(global), m_button(button) {
+    m_since.start();
+    target.installEventFilter(this);
+}
+
+bool CktViewWidget::DoubleClickMender::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_target) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool late = m_since.elapsed() > QApplication::doubleClickInterval();
+    if (type == QEvent::MouseButtonDblClick || late) {
+        // The toolkit gave its own, or the second press came too late.
+        deleteLater();
+        m_target.removeEventFilter(this);
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        const QPoint moved = mouse->globalPosition().toPoint() - m_global;
+        m_secondPress = mouse->button() == m_button &&
+                        moved.manhattanLength() <= QApplication::startDragDistance();
+        if (!m_secondPress) {
+            deleteLater();
+            m_target.removeEventFilter(this);
+        }
+        return false;
+    }
+    if (m_secondPress) {
+        // The second release: the double-click comes before it, as the
+        // toolkit orders them.
+        m_target.removeEventFilter(this);
+        deleteLater();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, mouse->position(), mouse->globalPosition(),
+                          m_button, mouse->buttons() | m_button, mouse->modifiers());
+        QApplication::sendEvent(&m_target, &twice);
+    }
+    return false;
 }
 
 void CktViewWidget::Forward(QWidget& target, QMouseEvent* event) {

@@ -3,6 +3,7 @@
 // and shows the image, so feedback drawn on the image outside a paint (the
 // inverting rubber bands) stays until it is drawn again or repainted.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -90,6 +91,23 @@ private:
     bool m_takingDrop = false;
     // The window a press made outside went on to, until its release.
     QPointer<QWidget> m_pressForwardedTo;
+    // Watches the window a press went on to for the second click of a
+    // double-click, and gives it the double-click event; it goes after the
+    // second click, a click elsewhere or the double-click time.
+    class DoubleClickMender : public QObject {
+    public:
+        DoubleClickMender(QWidget& target, QPoint global, Qt::MouseButton button);
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        QWidget& m_target;
+        QPoint m_global;
+        Qt::MouseButton m_button;
+        QElapsedTimer m_since;
+        bool m_secondPress = false;
+    };
 
 public:
     // The cursor code last set.

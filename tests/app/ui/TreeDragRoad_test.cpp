@@ -31,9 +31,12 @@ void Routed(QWidget* under, QEvent::Type type, QPoint at) {
     SendMouse(to, type, to->mapFromGlobal(global), Qt::LeftButton);
 }
 
-void RoutedDoubleClick(QWidget* under, QPoint at) {
+// A double-click as the toolkit delivers it; `lost` as it does when the
+// first press went to another window: two plain clicks.
+void RoutedDoubleClick(QWidget* under, QPoint at, bool lost) {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                              lost ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
         Routed(under, type, at);
 }
 
@@ -329,30 +332,38 @@ TEST_F(TreeDragRoad, ADoubleClickOnTheTreeWhileASectionFloatsPlacesTheNewPart) {
     ASSERT_NE(inverter, nullptr);
     QTreeWidgetItem* nand = ShowItem(kCategory, {"Gates", "LS", "74X00"});
     ASSERT_NE(nand, nullptr);
-    DoubleClick(tree->viewport(), tree->visualItemRect(nand).center());
-    sheet->Move({960, 672});
-    PumpUntil([&] { return doc.editorState == 5; });
-    ASSERT_EQ(doc.editorState, 5);
-    EXPECT_EQ(dialogs.count, 2);
-    // The section follows the mouse, which the sheet holds meanwhile.
-    EXPECT_EQ(QWidget::mouseGrabber(), sheet->Widget()->viewport());
+    // The toolkit gives the double-click as such, or as two clicks when its
+    // first press went to the sheet holding the mouse.
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "two clicks" : "a double-click");
+        sheet->View().OnChar(27);
+        const int dialogsBefore = dialogs.count;
+        DoubleClick(tree->viewport(), tree->visualItemRect(nand).center());
+        sheet->Move({960, 672});
+        PumpUntil([&] { return doc.editorState == 5; });
+        ASSERT_EQ(doc.editorState, 5);
+        EXPECT_EQ(dialogs.count, dialogsBefore + 1);
+        // The section follows the mouse, which the sheet holds meanwhile.
+        EXPECT_EQ(QWidget::mouseGrabber(), sheet->Widget()->viewport());
 
-    tree->scrollToItem(inverter);
-    QApplication::processEvents();
-    RoutedDoubleClick(tree->viewport(), tree->visualItemRect(inverter).center());
-    QApplication::processEvents();
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    EXPECT_EQ(Contents(doc), before);
-    for (int i = 0; CExtPin* pin = first->GetExtPin(i); ++i) {
-        ASSERT_NE(pin->GetVertex(), nullptr);
-        EXPECT_EQ(pin->GetVertex()->GetPinRefs().GetSize(), 1) << "pin " << i;
+        tree->scrollToItem(inverter);
+        QApplication::processEvents();
+        RoutedDoubleClick(tree->viewport(), tree->visualItemRect(inverter).center(), lost);
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(Contents(doc), before);
+        for (int i = 0; CExtPin* pin = first->GetExtPin(i); ++i) {
+            ASSERT_NE(pin->GetVertex(), nullptr);
+            EXPECT_EQ(pin->GetVertex()->GetPinRefs().GetSize(), 1) << "pin " << i;
+        }
+        // The double-clicked part is the one now handed to the sheet.
+        EXPECT_EQ(doc.editorState, 9);
     }
-    // The double-clicked part is the one now handed to the sheet.
-    EXPECT_EQ(doc.editorState, 9);
+    const int dialogsBefore = dialogs.count;
     const CPoint at(1440, 960);
     sheet->Move({at.x - 96, at.y});
     PumpUntil([&] { return doc.editorState == 5; });
-    EXPECT_EQ(dialogs.count, 3);
+    EXPECT_EQ(dialogs.count, dialogsBefore + 1);
     sheet->Move(at);
     sheet->Click(at);
     EXPECT_EQ(doc.editorState, 4);
