@@ -508,6 +508,9 @@ void CktViewWidget::Forward(QWidget& target, QMouseEvent* event) {
 }
 
 void CktViewWidget::mousePressEvent(QMouseEvent* event) {
+    // A release the platform gave straight to the window a press went on to
+    // left nothing to pass on.
+    m_pressForwardedTo = nullptr;
     if (PressedElsewhere(event)) return;
     if (event->button() == Qt::RightButton) {
         event->accept();

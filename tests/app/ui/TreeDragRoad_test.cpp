@@ -31,12 +31,20 @@ void Routed(QWidget* under, QEvent::Type type, QPoint at) {
     SendMouse(to, type, to->mapFromGlobal(global), Qt::LeftButton);
 }
 
-// A double-click as the toolkit delivers it; `lost` as it does when the
-// first press went to another window: two plain clicks.
+// A double-click as the toolkit delivers it. `lost` as the X11 platform
+// does when the first press went to the window holding the mouse and that
+// window let it go: two plain clicks, all but that press where the pointer
+// is.
 void RoutedDoubleClick(QWidget* under, QPoint at, bool lost) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              lost ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease})
+    Routed(under, QEvent::MouseButtonPress, at);
+    if (lost) {
+        for (QEvent::Type type :
+             {QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            SendMouse(under, type, at, Qt::LeftButton);
+        return;
+    }
+    for (QEvent::Type type :
+         {QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
         Routed(under, type, at);
 }
 
