@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "RoadSupport.h"
-#include "parts/PartPackage.h"
 #include "parts/ui/DeviceSectionDialog.h"
 #include "partsdb/ui/PartsTreeBinder.h"
 
@@ -85,19 +84,6 @@ private:
     QTimer m_timer;
     std::vector<bool> m_answers;
 };
-
-// What the circuit holds: its parts with their names and places, its
-// device instances and its wiring.
-std::string Contents(CCktDoc& doc) {
-    std::string text;
-    for (CElementInList* e : doc.GetParts())
-        if (auto* part = dynamic_cast<CPart*>(e))
-            text += part->GetInstanceName() + "@" + std::to_string(part->GetPosition().x) + "," +
-                    std::to_string(part->GetPosition().y) + " ";
-    for (CElementInList* e : doc.GetPartPackages())
-        if (auto* package = dynamic_cast<CPartPackage*>(e)) text += package->GetName() + " ";
-    return text + std::to_string(doc.GetVertices().GetLiveCount()) + " vertices";
-}
 
 std::vector<CPart*> Parts(CCktDoc& doc) {
     std::vector<CPart*> parts;
