@@ -439,13 +439,15 @@ bool CktViewWidget::PressedElsewhere(QMouseEvent* event) {
     if (QWidget::mouseGrabber() != viewport() ||
         viewport()->rect().contains(event->position().toPoint()))
         return false;
-    m_view.WithdrawMouseOperation();
-    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
-    event->accept();
     const QPoint global = event->globalPosition().toPoint();
     QWidget* target = QApplication::widgetAt(global);
     if (target == nullptr) target = window()->childAt(window()->mapFromGlobal(global));
-    if (target == nullptr || target == viewport()) return true;
+    // The view's own scroll bars and frame, and a place where no window of
+    // the program is, are the view's as they always were.
+    if (target == nullptr || target == this || isAncestorOf(target)) return false;
+    m_view.WithdrawMouseOperation();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+    event->accept();
     m_pressForwardedTo = target;
     Forward(*target, event);
     // The toolkit counts a double-click only when both presses reach one
