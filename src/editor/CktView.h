@@ -317,6 +317,26 @@ public:
     // The parts trees hand a dragged device name over (drag state 9); the
     // first mouse move over the view places it.
     void BeginPartDragFromTrees(const std::string& deviceName);
+    // A device dragged out of the trees moving over the view while the drag
+    // runs. No window may open inside the drag: a device that places without
+    // asking is placed on the first move and follows the drag; one that asks
+    // (its device and section) waits for the drop.
+    void DragPartOver(CPoint device);
+    // The drag let go over the view. True when the placement waits for the
+    // drag to end (PlaceDroppedPart); false when the part was dropped here.
+    bool DropDraggedPart(CPoint device);
+    // The placement a drop left waiting, once the drag is over: made at the
+    // drop point (the device and section asked for) and dropped there;
+    // nothing when the user cancels.
+    void PlaceDroppedPart();
+    // The drag left the view or was ended: what it brought here goes.
+    void LeaveDraggedPart();
+    // Whether placing the device may open a window (its device and section,
+    // a message, a question): true too when it cannot be read.
+    bool PlacingMayAsk(const std::string& name);
+    // Ends what the mouse carries or draws, as Esc does: a device handed
+    // over from the trees, a part or a paste following it, a wire.
+    void WithdrawMouseOperation();
     CPart* PlacePartByName(const std::string& name, int& loadedFromDatabase, bool showMessages);
     // The digital classes that a maker is registered for by class name.
     CPart* PlaceDigitalPartByName(const std::string& className, const std::string& name,
@@ -564,6 +584,11 @@ public:
     uint8_t m_bRubberShown = 0;
     uint8_t m_bFitToPage = 0;
     std::string m_placeName;
+    // Whether placing m_placeName may open a window: -1 not yet known.
+    int m_placeMayAsk = -1;
+    // A drop whose placement waits for the drag to end, and where it was.
+    bool m_bDropPending = false;
+    CPoint m_dropPoint;
     unsigned m_nStepTimer = 0;
     bool m_bDragMoved = false;
     bool m_bButtonDown = false;

@@ -142,10 +142,6 @@ CPart* CCktDoc::CreatePartForTemplate(CPartTemplate& partTemplate) {
 
 namespace {
 
-bool HasSections(const CPartTemplate& t) {
-    return t.m_partsPerPackage > 1 || !t.GetSections().empty();
-}
-
 // One part of the device for section `number`, from the template's entry
 // for its letters.
 CPart* MakeSectionPart(CCktDoc& doc, CPartTemplate& t, CPartPackage& package, int number) {
@@ -165,7 +161,7 @@ CPart* MakeSectionPart(CCktDoc& doc, CPartTemplate& t, CPartPackage& package, in
 }  // namespace
 
 CPart* CCktDoc::CreatePartFromTemplate(CPartTemplate& partTemplate) {
-    if (!HasSections(partTemplate)) return CreatePartForTemplate(partTemplate);
+    if (!partTemplate.HasSeveralSections()) return CreatePartForTemplate(partTemplate);
 
     CDeviceSectionDlg dlg;
     dlg.placingTemplate = true;

@@ -12,11 +12,13 @@
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/DigitalPartMakers.h"
+#include "model/TextUtil.h"
 #include "parts/Bus.h"
 #include "parts/Part.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/PartsRecordsets.h"
+#include "partsdb/SymbolTemplate.h"
 #include "platform/Filter.h"
 #include "platform/Ui.h"
 
@@ -318,6 +320,18 @@ CPart* CCktView::PlacePartByName(const std::string& name, int& loadedFromDatabas
     for (CElementInList* e : doc->GetSelectedParts())
         if (auto* p = dynamic_cast<CPart*>(e)) last = p;
     return last;
+}
+
+bool CCktView::PlacingMayAsk(const std::string& name) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return true;
+    int loaded = 0;
+    // Quietly: what it would tell is told when the part is placed.
+    TemplateRef t{AcquireTemplate(*doc, name, loaded, false, false)};
+    if (t.t == nullptr || t.t->HasSeveralSections()) return true;
+    const CSymbolTemplate* symbol = t.t->GetSymbol();
+    return symbol != nullptr && EqualsNoCase(symbol->GetName(), "MOS nmos") &&
+           !MosBulkQuestion().asked;
 }
 
 CPart* CCktView::PlaceDigitalPartByName(const std::string& className, const std::string& name,

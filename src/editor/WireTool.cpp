@@ -378,6 +378,11 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     if (doc->editorState == 6) SelectRectStep(*dc, working);
     if (doc->editorState == 7) TextBoxStep(*dc, working);
     if (doc->editorState == 10 && !still) PartTextDragStep(*dc, working, true);
+    if (doc->editorState == 9 && m_bDropPending) {
+        // Dropped here during a drag: it goes where it was let go.
+        PlaceDroppedPart();
+        return;
+    }
     if (doc->editorState == 9) {
         // A device dragged in from the parts trees is placed on its first
         // move over the view and follows the mouse from there.
@@ -455,13 +460,6 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     // A pasted group's move belongs to its "Paste" step.
     if (!still) MoveStep(*dc, working, m_bPasting == 0);
     EndMouseDrag(*dc);
-}
-
-void CCktView::BeginPartDragFromTrees(const std::string& deviceName) {
-    CCktDoc* doc = GetDocument();
-    if (doc == nullptr || deviceName.empty()) return;
-    m_placeName = deviceName;
-    doc->editorState = 9;
 }
 
 int CCktView::HitTestPart(CPoint p) const {
@@ -631,10 +629,17 @@ void CCktView::OnChar(int ch) {
         doc->StopDigitalRun();
         return;
     }
+    WithdrawMouseOperation();
+}
+
+void CCktView::WithdrawMouseOperation() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
     // A device handed over from the parts trees that has not reached the
     // sheet yet is simply not placed.
     if (doc->editorState == 9) {
         m_placeName.clear();
+        m_bDropPending = false;
         doc->editorState = 4;
         return;
     }

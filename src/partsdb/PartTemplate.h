@@ -109,6 +109,8 @@ public:
     CSymbolTemplate* GetSymbol() const { return m_pSymbol; }
     CPackage* GetPackage() const { return m_pPackage; }
     const std::vector<CPartTemplate*>& GetSections() const { return m_sections; }
+    // A device of several sections, each placed as a part of its own.
+    bool HasSeveralSections() const { return m_partsPerPackage > 1 || !m_sections.empty(); }
     // Takes one reference on the behavior; the old one is let go.
     void SetBehavior(CBehavior* behavior);
     void SetAltBehavior(CBehavior* behavior);

@@ -5,12 +5,14 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -428,7 +430,90 @@ CPoint At(const QMouseEvent* event) {
 
 }  // namespace
 
+bool CktViewWidget::PressedElsewhere(QMouseEvent* event) {
+    // While a part, a paste or a wire follows the mouse the view holds it,
+    // and a press on another window (the Devices tab's tree, a tool bar)
+    // still comes here. It was meant for that window: what follows the
+    // mouse is withdrawn as Esc withdraws it, and the press goes on to the
+    // window it was made on.
+    if (QWidget::mouseGrabber() != viewport() ||
+        viewport()->rect().contains(event->position().toPoint()))
+        return false;
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(global);
+    if (target == nullptr) target = window()->childAt(window()->mapFromGlobal(global));
+    // The view's own scroll bars and frame, and a place where no window of
+    // the program is, are the view's as they always were.
+    if (target == nullptr || target == this || isAncestorOf(target)) return false;
+    m_view.WithdrawMouseOperation();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+    event->accept();
+    m_pressForwardedTo = target;
+    Forward(*target, event);
+    // The toolkit counts a double-click only when both presses reach one
+    // window, and the first came here: the window it went on to gets its
+    // double-click from the mender.
+    if (event->type() == QEvent::MouseButtonPress)
+        new DoubleClickMender(*target, event->globalPosition().toPoint(), event->button());
+    return true;
+}
+
+CktViewWidget::DoubleClickMender::DoubleClickMender(QWidget& target, QPoint global,
+                                                    Qt::MouseButton button)
+    : QObject(&target), m_target(target), m_global(global), m_button(button) {
+    m_since.start();
+    target.installEventFilter(this);
+}
+
+bool CktViewWidget::DoubleClickMender::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_target) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool late = m_since.elapsed() > QApplication::doubleClickInterval();
+    if (type == QEvent::MouseButtonDblClick || late) {
+        // The toolkit gave its own, or the second press came too late.
+        deleteLater();
+        m_target.removeEventFilter(this);
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        const QPoint moved = mouse->globalPosition().toPoint() - m_global;
+        m_secondPress = mouse->button() == m_button &&
+                        moved.manhattanLength() <= QApplication::startDragDistance();
+        if (!m_secondPress) {
+            deleteLater();
+            m_target.removeEventFilter(this);
+        }
+        return false;
+    }
+    if (m_secondPress) {
+        // The second release: the double-click comes before it, as the
+        // toolkit orders them.
+        m_target.removeEventFilter(this);
+        deleteLater();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, mouse->position(), mouse->globalPosition(),
+                          m_button, mouse->buttons() | m_button, mouse->modifiers());
+        QApplication::sendEvent(&m_target, &twice);
+    }
+    return false;
+}
+
+void CktViewWidget::Forward(QWidget& target, QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    QMouseEvent forwarded(event->type(), QPointF(target.mapFromGlobal(global)),
+                          event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers());
+    QApplication::sendEvent(&target, &forwarded);
+}
+
 void CktViewWidget::mousePressEvent(QMouseEvent* event) {
+    // A release the platform gave straight to the window a press went on to
+    // left nothing to pass on.
+    m_pressForwardedTo = nullptr;
+    if (PressedElsewhere(event)) return;
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;
@@ -440,6 +525,15 @@ void CktViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CktViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // The toolkit sends the release to where it sent the press: it goes on
+    // to the window that took the press, which waits for it.
+    if (m_pressForwardedTo != nullptr) {
+        QPointer<QWidget> target = m_pressForwardedTo;
+        m_pressForwardedTo = nullptr;
+        if (target != nullptr) Forward(*target, event);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         m_view.OnRButtonUp(KeyFlags(event), At(event));
         event->accept();
@@ -456,6 +550,7 @@ void CktViewWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CktViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (PressedElsewhere(event)) return;
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
     m_view.OnLButtonDblClk(KeyFlags(event), At(event));
     event->accept();
@@ -474,31 +569,39 @@ void CktViewWidget::dragEnterEvent(QDragEnterEvent* event) {
     const std::string name = PartsTreeBinder::PartNameOf(event->mimeData());
     CCktDoc* doc = m_view.GetDocument();
     if (name.empty() || doc == nullptr) return event->ignore();
+    // The part that follows this drag already.
+    if (m_takingDrop && doc->editorState == 5) return event->acceptProposedAction();
+    // A sheet busy with a wire, a move or a paste takes no part; one idle
+    // or waiting for a handed-over part takes this one instead.
+    if (doc->editorState != 4 && doc->editorState != 9) return event->ignore();
     m_takingDrop = true;
-    // A part already floating here (a drag that left and came back) is the
-    // one that follows; otherwise the first move places this one.
-    if (doc->editorState != 5) m_view.BeginPartDragFromTrees(name);
+    m_view.BeginPartDragFromTrees(name);
     event->acceptProposedAction();
 }
 
 void CktViewWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!m_takingDrop) return event->ignore();
-    m_view.OnMouseMove(0, At(event));
+    m_view.DragPartOver(At(event));
     event->acceptProposedAction();
 }
 
 void CktViewWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (m_takingDrop) m_view.LeaveDraggedPart();
     m_takingDrop = false;
     event->accept();
 }
 
 void CktViewWidget::dropEvent(QDropEvent* event) {
     if (!m_takingDrop) return event->ignore();
-    const CPoint at = At(event);
-    m_view.OnMouseMove(0, at);
-    m_view.OnLButtonDown(0, at);
-    m_view.OnLButtonUp(0, at);
+    const bool waits = m_view.DropDraggedPart(At(event));
     m_takingDrop = false;
+    if (waits) {
+        // Its dialog opens once the drag's own loop is over.
+        QPointer<CktViewWidget> self(this);
+        PartsTreeBinder::WhenDragEnds([self] {
+            if (self != nullptr) self->m_view.PlaceDroppedPart();
+        });
+    }
     event->acceptProposedAction();
     setFocus();
 }

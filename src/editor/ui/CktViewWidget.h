@@ -3,8 +3,10 @@
 // and shows the image, so feedback drawn on the image outside a paint (the
 // inverting rubber bands) stays until it is drawn again or repainted.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <functional>
 #include <memory>
@@ -66,6 +68,11 @@ private:
     // A key of the view's table runs its command when enabled; false for a
     // key the view leaves to the frame.
     bool RunKeyCommand(QKeyEvent* event);
+    // A press outside the view while it holds the mouse: handed to the
+    // window it was made on; true when it was.
+    bool PressedElsewhere(QMouseEvent* event);
+    // The mouse event, at the target's own coordinates, sent to it.
+    static void Forward(QWidget& target, QMouseEvent* event);
     void EndClientContext();
     // Paints what was invalidated into the backing image.
     void Render();
@@ -82,6 +89,25 @@ private:
     // While a drag is over the window the toolkit holds the mouse: the
     // view's placement takes no capture of its own.
     bool m_takingDrop = false;
+    // The window a press made outside went on to, until its release.
+    QPointer<QWidget> m_pressForwardedTo;
+    // Watches the window a press went on to for the second click of a
+    // double-click, and gives it the double-click event; it goes after the
+    // second click, a click elsewhere or the double-click time.
+    class DoubleClickMender : public QObject {
+    public:
+        DoubleClickMender(QWidget& target, QPoint global, Qt::MouseButton button);
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        QWidget& m_target;
+        QPoint m_global;
+        Qt::MouseButton m_button;
+        QElapsedTimer m_since;
+        bool m_secondPress = false;
+    };
 
 public:
     // The cursor code last set.

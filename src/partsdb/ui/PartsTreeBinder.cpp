@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <vector>
 
 #include "partsdb/PartsTrees.h"
 
@@ -62,6 +63,17 @@ namespace {
 
 constexpr char kPartNameFormat[] = "application/x-z9-part-name";
 
+// One drag runs at a time in the whole program.
+bool g_dragRunning = false;
+std::vector<std::function<void()>>& WorkAfterDrag() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+void Post(std::function<void()> work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
 // Categories, families and the placeholders of unfilled items are no
 // parts: only a part goes on to a schematic window.
 bool IsDraggablePart(const PartsTreeItem* item) {
@@ -71,6 +83,13 @@ bool IsDraggablePart(const PartsTreeItem* item) {
 }
 
 }  // namespace
+
+void PartsTreeBinder::WhenDragEnds(std::function<void()> work) {
+    if (g_dragRunning)
+        WorkAfterDrag().push_back(std::move(work));
+    else
+        Post(std::move(work));
+}
 
 QMimeData* PartsTreeBinder::PartNameMimeData(const std::string& name) {
     auto* data = new QMimeData;
@@ -129,9 +148,15 @@ bool PartsTreeBinder::eventFilter(QObject* watched, QEvent* event) {
             // go elsewhere goes to the active schematic, where it follows
             // the mouse until a click drops it; anything else is refused
             // with the tree's message.
-            const bool dropped =
-                IsDraggablePart(part) && runDrag &&
-                runDrag(PartNameMimeData(part->GetText()), DrawImage(part->GetImage()));
+            bool dropped = false;
+            if (IsDraggablePart(part) && runDrag) {
+                g_dragRunning = true;
+                dropped = runDrag(PartNameMimeData(part->GetText()), DrawImage(part->GetImage()));
+                g_dragRunning = false;
+                std::vector<std::function<void()>> work;
+                work.swap(WorkAfterDrag());
+                for (auto& w : work) Post(std::move(w));
+            }
             // The tree may have been filled again during the drag.
             if (!dropped) m_tree.OnBeginDrag(CoreItem(item));
             return true;

@@ -33,6 +33,11 @@ public:
     // Runs the drag of a part (the toolkit's drag by default; the drag
     // owns the data); true when a window took the drop.
     std::function<bool(QMimeData* data, const QPixmap& picture)> runDrag;
+    // Work a drop asks for that must not run inside the drag's own event
+    // loop (a modal dialog there leaves the drag running under it): it runs
+    // from the event loop once the drag of a part has ended, or soon when
+    // none runs.
+    static void WhenDragEnds(std::function<void()> work);
 
 protected:
     // A press and a move past the drag distance begins a drag of the item.

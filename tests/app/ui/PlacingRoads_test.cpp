@@ -7,28 +7,12 @@
 
 #include "RoadSupport.h"
 #include "editor/UndoGroup.h"
-#include "parts/PartPackage.h"
 
 using namespace road;
 
 namespace {
 
 int LiveParts(CCktDoc& doc) { return doc.GetParts().GetLiveCount(); }
-
-// What the circuit holds: its parts with their names and places, its
-// device instances and its wiring.
-std::string Contents(CCktDoc& doc) {
-    std::string text;
-    for (CElementInList* e : doc.GetParts())
-        if (auto* part = dynamic_cast<CPart*>(e))
-            text += part->GetInstanceName() + "@" + std::to_string(part->GetPosition().x) + "," +
-                    std::to_string(part->GetPosition().y) + " ";
-    for (CElementInList* e : doc.GetPartPackages())
-        if (auto* package = dynamic_cast<CPartPackage*>(e)) text += package->GetName() + " ";
-    text += std::to_string(doc.GetVertices().GetLiveCount()) + " vertices " +
-            std::to_string(doc.GetSegments().GetLiveCount()) + " segments";
-    return text;
-}
 
 // A key pressed where the keyboard is.
 void Press(Qt::Key key) {

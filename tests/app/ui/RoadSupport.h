@@ -72,6 +72,7 @@
 #include "model/PinList.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
+#include "parts/PartPackage.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/ui/PartsBars.h"
@@ -861,6 +862,21 @@ inline void PressKey(CMainFrame& frame, QWidget* focused, int key,
     QKeyEvent release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(focus, &release);
     QApplication::processEvents();
+}
+
+// What the circuit holds: its parts with their names and places, its
+// device instances and its wiring.
+inline std::string Contents(CCktDoc& doc) {
+    std::string text;
+    for (CElementInList* e : doc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e))
+            text += part->GetInstanceName() + "@" + std::to_string(part->GetPosition().x) + "," +
+                    std::to_string(part->GetPosition().y) + " ";
+    for (CElementInList* e : doc.GetPartPackages())
+        if (auto* package = dynamic_cast<CPartPackage*>(e)) text += package->GetName() + " ";
+    text += std::to_string(doc.GetVertices().GetLiveCount()) + " vertices " +
+            std::to_string(doc.GetSegments().GetLiveCount()) + " segments";
+    return text;
 }
 
 // Where the placed part's pin stands, by pin order.
