@@ -93,6 +93,19 @@ std::vector<std::string> IeeeToggleCandidates(const std::string& name) {
 
 // ---- the common tail ----------------------------------------------------------------
 
+namespace {
+
+// New pin vertices stand alone where the wires end: the end of the edit joins
+// them with the wire ends and wires that meet them, in this same step, as
+// any other edit that recreates a part's pins does.
+void JoinPinsWithTheirWires(CCktView& view, CCktDoc& doc, CPart& part) {
+    doc.connectPending = true;
+    part.SelectInDocument();
+    view.EndEditUpdate(false);
+}
+
+}  // namespace
+
 void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || part == nullptr || symbol == nullptr) return;
@@ -135,6 +148,7 @@ void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     part->CreatePinVertices(doc);
     doc->wiringChanged = true;
     doc->wiringOutOfDate = true;
+    JoinPinsWithTheirWires(*this, *doc, *part);
     InvalidateAll();
 }
 
@@ -230,11 +244,14 @@ void CCktView::OnSelectAlternateSymbol() {
     std::unique_ptr<CSymbol> chosen = CktViewHost::Get().SelectAlternateSymbol(*part->GetSymbol());
     if (chosen != nullptr) {
         part->ClearPinNets();
+        // The replacement recreates the pins' vertices and joins them.
         ReplacePartSymbol(part, std::move(chosen));
+        return;
     }
     part->CreatePinVertices(doc);
     doc->wiringChanged = true;
     doc->wiringOutOfDate = true;
+    JoinPinsWithTheirWires(*this, *doc, *part);
 }
 
 void CCktView::OnEditSimulationModel() {

@@ -319,7 +319,7 @@ public:
     bool ChooseAlternateSymbol(Schematic& sheet, CPart& part, const std::string& name,
                                std::string* offered = nullptr) {
         CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
-        sheet.Click(part.GetFullRect().CenterPoint());
+        sheet.Click(part.GetSymbolRect().CenterPoint());
         if (!part.IsSelected()) {
             ADD_FAILURE() << part.GetInstanceName() << " not selected by a click";
             return false;
