@@ -22,6 +22,7 @@
 #include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
+#include "parts/DeviceSectionDlg.h"
 #include "partsdb/ModelChoosers.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SymbolTemplate.h"
@@ -1148,6 +1149,9 @@ TEST_F(ExampleCircuits, AGateGivenItsOwnOrItsIeeeSymbolStandsAsPlacedFresh) {
     Start();
     Schematic sheet = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
     UserHands hands(*frame, sheet);
+    // Each gate in a package of its own, as the section dialog offers.
+    ScopedDialogHandler<CDeviceSectionDlg> section(
+        [](CDeviceSectionDlg&) { return DialogResult::Ok; });
     CPart* chosen = hands.Place({"Gates", "LS", "74X08"}, {960, 576});
     CPart* toggled = hands.Place({"Gates", "LS", "74X08"}, {960, 1344});
     ASSERT_TRUE(chosen != nullptr && toggled != nullptr);
