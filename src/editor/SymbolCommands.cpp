@@ -99,9 +99,15 @@ namespace {
 // them with the wire ends and wires that meet them, in this same step, as
 // any other edit that recreates a part's pins does.
 void JoinPinsWithTheirWires(CCktView& view, CCktDoc& doc, CPart& part) {
+    std::vector<CPart*> selected;
+    for (CElementInList* e : doc.GetSelectedParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) selected.push_back(p);
     doc.connectPending = true;
     part.SelectInDocument();
     view.EndEditUpdate(false);
+    // The parts stay selected for the next symbol command, as before it.
+    part.SelectInDocument();
+    for (CPart* p : selected) p->SelectInDocument();
 }
 
 }  // namespace

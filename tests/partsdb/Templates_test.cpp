@@ -204,6 +204,8 @@ TEST(SymbolTemplateRecord, PreviewMapsTheSymbolOntoTheTarget) {
 // picture is the same and the template stays where the database put it.
 TEST(SymbolTemplateRecord, PreviewOfACopyLeavesTheTemplateWhereItStands) {
     std::unique_ptr<CSymbolTemplate> symbol(TwoPins());
+    // A third pin gives the drawing a width, so the preview draws.
+    symbol->InsertPin(-1, CPin::CPinAt(64, 0));
     symbol->MoveBy(50, 70);
     RecordingDrawContext copied;
     symbol->DrawPreviewOfCopy(copied, CRect(0, 0, 100, 60));
