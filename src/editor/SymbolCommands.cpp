@@ -99,6 +99,8 @@ namespace {
 // them with the wire ends and wires that meet them, in this same step, as
 // any other edit that recreates a part's pins does.
 void JoinPinsWithTheirWires(CCktView& view, CCktDoc& doc, CPart& part) {
+    // A symbol without pins has nothing to join (and no extent to look in).
+    if (part.GetExtPins() == nullptr || part.GetExtPins()->Group(0).GetSize() == 0) return;
     std::vector<CPart*> selected;
     for (CElementInList* e : doc.GetSelectedParts())
         if (auto* p = dynamic_cast<CPart*>(e)) selected.push_back(p);
