@@ -93,6 +93,27 @@ std::vector<std::string> IeeeToggleCandidates(const std::string& name) {
 
 // ---- the common tail ----------------------------------------------------------------
 
+namespace {
+
+// New pin vertices stand alone where the wires end: the end of the edit joins
+// them with the wire ends and wires that meet them, in this same step, as
+// any other edit that recreates a part's pins does.
+void JoinPinsWithTheirWires(CCktView& view, CCktDoc& doc, CPart& part) {
+    // A symbol without pins has nothing to join (and no extent to look in).
+    if (part.GetExtPins() == nullptr || part.GetExtPins()->Group(0).GetSize() == 0) return;
+    std::vector<CPart*> selected;
+    for (CElementInList* e : doc.GetSelectedParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) selected.push_back(p);
+    doc.connectPending = true;
+    part.SelectInDocument();
+    view.EndEditUpdate(false);
+    // The parts stay selected for the next symbol command, as before it.
+    part.SelectInDocument();
+    for (CPart* p : selected) p->SelectInDocument();
+}
+
+}  // namespace
+
 void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || part == nullptr || symbol == nullptr) return;
@@ -135,6 +156,7 @@ void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     part->CreatePinVertices(doc);
     doc->wiringChanged = true;
     doc->wiringOutOfDate = true;
+    JoinPinsWithTheirWires(*this, *doc, *part);
     InvalidateAll();
 }
 
@@ -230,11 +252,14 @@ void CCktView::OnSelectAlternateSymbol() {
     std::unique_ptr<CSymbol> chosen = CktViewHost::Get().SelectAlternateSymbol(*part->GetSymbol());
     if (chosen != nullptr) {
         part->ClearPinNets();
+        // The replacement recreates the pins' vertices and joins them.
         ReplacePartSymbol(part, std::move(chosen));
+        return;
     }
     part->CreatePinVertices(doc);
     doc->wiringChanged = true;
     doc->wiringOutOfDate = true;
+    JoinPinsWithTheirWires(*this, *doc, *part);
 }
 
 void CCktView::OnEditSimulationModel() {

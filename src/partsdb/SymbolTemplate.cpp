@@ -161,6 +161,11 @@ void CSymbolTemplate::DrawPreview(DrawContext& dc, const CRect& target, int labe
     for (CPin* pin : pins) pin->DrawLabel(labelMode, dc, font);
 }
 
+void CSymbolTemplate::DrawPreviewOfCopy(DrawContext& dc, const CRect& target, int labelMode) const {
+    CSymbolTemplate copy(*this);
+    copy.DrawPreview(dc, target, labelMode);
+}
+
 int CSymbolTemplate::InsertPin(int index, std::unique_ptr<TGraphicObject> graphic) {
     TGraphicObject* kept = graphic.get();
     int id = index;

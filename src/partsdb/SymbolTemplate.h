@@ -41,6 +41,10 @@ public:
     // The symbol fitted into the target rectangle, pin labels included.
     // The template keeps the move to the origin.
     void DrawPreview(DrawContext& dc, const CRect& target, int labelMode = 1);
+    // The same picture drawn from a copy, for a chooser that hands the
+    // template on: a part takes the symbol with the coordinates the database
+    // holds, its pins where they stood, whatever the preview drew.
+    void DrawPreviewOfCopy(DrawContext& dc, const CRect& target, int labelMode = 1) const;
 
     void SetName(std::string name) { m_name = std::move(name); }
     void SetDescription(std::string text) { m_description = std::move(text); }

@@ -11,6 +11,7 @@
 #include "behaviors/BuiltInTypes_support.h"
 #include "partsdb/PartsDbSchema.h"
 #include "platform/TableDef.h"
+#include "symbols/symbol_with_pins.h"
 
 namespace fs = std::filesystem;
 
@@ -139,4 +140,29 @@ void StoreRoadTest::SetUp() {
 void StoreRoadTest::TearDown() {
     PartsDbTest::TearDown();
     CPrimitiveModelTypeRegistry::App().Clear();
+}
+
+std::vector<CRect> StoreRoadTest::StoreRaisedSymbol(const std::string& name) {
+    auto symbol = SymbolWithPins({"A", "B", "Y"});
+    symbol->SetName(name);
+    symbol->MoveBy(32, 64);
+    EXPECT_TRUE(symbol->StoreInDatabase(parts, CSymbol::kStoreNew)) << name;
+    const std::unique_ptr<CSymbolTemplate> stored = parts.RestoreSymbolByName(name, true);
+    if (stored == nullptr) {
+        ADD_FAILURE() << name << " not read back";
+        return {};
+    }
+    // At the origin it could not show a symbol moved by its preview.
+    EXPECT_NE(stored->GetBoundingRect().TopLeft(), CPoint(0, 0)) << name;
+    return GraphicPlaces(*stored);
+}
+
+std::vector<CRect> StoreRoadTest::GraphicPlaces(const CSymbolTemplate& symbol) {
+    std::vector<CRect> places;
+    for (const auto& graphic : symbol.GetGraphics()) {
+        CRect r;
+        if (graphic) graphic->GetBoundingRect(r);
+        places.push_back(r);
+    }
+    return places;
 }

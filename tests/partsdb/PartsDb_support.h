@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "partsdb/PartsDatabase.h"
+#include "partsdb/SymbolTemplate.h"
 #include "platform/ScriptedUi.h"
 
 class PartsDbTest : public ::testing::Test {
@@ -56,6 +57,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A symbol of three pins stored under that name with its drawing away
+    // from the origin, as most digital symbols stand below their name:
+    // where each of its graphics stands as the database holds it.
+    std::vector<CRect> StoreRaisedSymbol(const std::string& name);
+    // Where each graphic of the template stands, in drawing order.
+    static std::vector<CRect> GraphicPlaces(const CSymbolTemplate& symbol);
+
     std::string dbPath;
 };
-

@@ -200,6 +200,23 @@ TEST(SymbolTemplateRecord, PreviewMapsTheSymbolOntoTheTarget) {
     empty.DrawPreview(nothing, CRect(0, 0, 100, 60));
 }
 
+// A chooser hands its template on after the preview: drawn from a copy, the
+// picture is the same and the template stays where the database put it.
+TEST(SymbolTemplateRecord, PreviewOfACopyLeavesTheTemplateWhereItStands) {
+    std::unique_ptr<CSymbolTemplate> symbol(TwoPins());
+    // A third pin gives the drawing a width, so the preview draws.
+    symbol->InsertPin(-1, CPin::CPinAt(64, 0));
+    symbol->MoveBy(50, 70);
+    RecordingDrawContext copied;
+    symbol->DrawPreviewOfCopy(copied, CRect(0, 0, 100, 60));
+    EXPECT_EQ(symbol->GetBoundingRect().TopLeft(), CPoint(50, 70));
+    EXPECT_EQ(symbol->GetName(), "AMP");
+    RecordingDrawContext moved;
+    symbol->DrawPreview(moved, CRect(0, 0, 100, 60));
+    EXPECT_FALSE(copied.Drawn().empty());
+    EXPECT_EQ(copied.Dump(), moved.Dump());
+}
+
 // ---- behavior templates ------------------------------------------------------------------
 
 class BehaviorTemplateTest : public PartsDbTest {

@@ -257,7 +257,7 @@ SymbolChoiceDialog::SymbolChoiceDialog(CSymbolSelectDlgData& data, QWidget* pare
               const CRect inner = PreviewTarget(frame, 5);
               const int saved = dc.SaveDC();
               dc.IntersectClipRect(inner);
-              m_shown->DrawPreview(dc, inner);
+              m_shown->DrawPreviewOfCopy(dc, inner);
               dc.RestoreDC(saved);
           },
           this)) {

@@ -255,7 +255,7 @@ SymbolSelectDialog::SymbolSelectDialog(CSymbolSelectDlgData& data, QWidget* pare
             const CRect inner(frame.left + 5, frame.top + 5, frame.right - 5, frame.bottom - 5);
             const int saved = dc.SaveDC();
             dc.IntersectClipRect(inner);
-            const_cast<CSymbolTemplate*>(shown)->DrawPreview(dc, inner);
+            shown->DrawPreviewOfCopy(dc, inner);
             dc.RestoreDC(saved);
         },
         this);

@@ -15,19 +15,23 @@
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/ui/DigitalGraphWidget.h"
+#include "document/ChoosePart.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
 #include "model/ExtPin.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
+#include "parts/DeviceSectionDlg.h"
 #include "partsdb/ModelChoosers.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SymbolTemplate.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
+#include "symbols/Pin.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
+#include "symbols/ui/SymedForms.h"
 
 using namespace road;
 
@@ -115,6 +119,54 @@ CPart* PartNamed(CCktDoc& doc, const std::string& name) {
     ADD_FAILURE() << "no part " << name;
     return nullptr;
 }
+
+// Each pin of the part where it stands on the sheet, by its name.
+std::map<std::string, CPoint> PinsOf(CPart& part) {
+    std::map<std::string, CPoint> at;
+    const CExtPinArray& pins = part.GetExtPins()->Group(0);
+    for (int k = 0; k < pins.GetSize(); ++k)
+        if (const CExtPin* pin = pins.GetElementAs(k))
+            at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
+    return at;
+}
+
+// Where the part's pins stand when the symbol of that name comes fresh from
+// the parts database to the part's place, by name.
+std::map<std::string, CPoint> PinsPlacedFresh(CPart& part, const std::string& symbol) {
+    std::map<std::string, CPoint> at;
+    PartsDatabase* parts = ChoosePartHooks::Get().GetParts();
+    std::unique_ptr<CSymbolTemplate> fresh =
+        parts != nullptr ? parts->RestoreSymbolByName(symbol, true) : nullptr;
+    if (fresh == nullptr) {
+        ADD_FAILURE() << "no symbol " << symbol;
+        return at;
+    }
+    std::vector<CPin*> pins;
+    fresh->CollectPins(pins);
+    const double s = SchematicSettings::Get().SymbolScale();
+    for (const CPin* pin : pins) {
+        const CPoint c = pin->GetConnectionPoint();
+        at[pin->GetName()] = part.GetPosition() +
+                             CPoint(static_cast<int32_t>(c.x * s), static_cast<int32_t>(c.y * s));
+    }
+    return at;
+}
+
+// Counts the paint events a widget is given.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 // What each example is for, checked on its last run.
 void CheckRcLowPass(CCktDoc& doc) {
@@ -258,6 +310,54 @@ public:
     bool RunExample(const Example& example, const std::string& folder, UserHands& hands) {
         if (example.commandFile != nullptr) return RunDigital(folder + "/" + example.commandFile);
         return Run(hands, example.graphs);
+    }
+
+    // Select Alternate Symbol as a user gives it: the part clicked with the
+    // arrow, the command, and in "Select Symbol" the symbol of that name
+    // clicked in the list, its picture painted, Select pressed. `offered`
+    // is the symbol the dialog opened on; false when no dialog came or it
+    // did not list the name.
+    bool ChooseAlternateSymbol(Schematic& sheet, CPart& part, const std::string& name,
+                               std::string* offered = nullptr) {
+        CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
+        sheet.Click(part.GetSymbolRect().CenterPoint());
+        if (!part.IsSelected()) {
+            ADD_FAILURE() << part.GetInstanceName() << " not selected by a click";
+            return false;
+        }
+        bool selected = false;
+        WhenUp<SymbolSelectDialog>([&](SymbolSelectDialog& dialog) {
+            QListWidget* list = dialog.List();
+            if (offered != nullptr && list->currentItem() != nullptr)
+                *offered = list->currentItem()->text().toStdString();
+            const QList<QListWidgetItem*> found =
+                list->findItems(QString::fromStdString(name), Qt::MatchFixedString);
+            auto* picture = dialog.findChild<QWidget*>(QStringLiteral("2412"));
+            if (found.isEmpty() || picture == nullptr) {
+                ADD_FAILURE() << name << " not offered";
+                dialog.reject();
+                return;
+            }
+            list->scrollToItem(found.front());
+            const QPoint at = list->visualItemRect(found.front()).center();
+            SendMouse(list->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+            SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+            const PaintWatch painted(*picture);
+            picture->update();
+            if (!PumpUntil([&] { return painted.Count() > 0; })) {
+                ADD_FAILURE() << "the picture of " << name << " was not painted";
+                dialog.reject();
+                return;
+            }
+            if (QPushButton* select = ButtonTexted(dialog, QStringLiteral("Select"))) {
+                selected = true;
+                select->click();
+            }
+        });
+        frame->RefreshCommandUI();
+        CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();
+        QApplication::processEvents();
+        return selected;
     }
 
     // Closes every window of the circuit's project; the close asks once.
@@ -947,9 +1047,10 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
 
 // The counter example as it was saved before its 74X161 named its pins:
 // the counter takes its symbol from the parts database again with Select
-// Alternate Symbol, the symbol of its name picked in the chooser. The new
-// symbol names every pin and each pin stands where it stood, where its
-// wire ends, also once the circuit is saved and opened again.
+// Alternate Symbol, the symbol of its name picked in "Select Symbol" after
+// its picture was painted. The new symbol names every pin and each pin
+// stands where it stood, where its wire ends: the counter counts, and keeps
+// its pins once the circuit is saved and opened again.
 TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDatabase) {
     Start();
     CktViewWidget* widget =
@@ -959,15 +1060,6 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
     CCktDoc& doc = sheet.Doc();
     CPart* counter = PartNamed(doc, "U1");
     ASSERT_NE(counter, nullptr);
-    // Each pin where it stands on the sheet, by its name.
-    const auto pinsOf = [](CPart& part) {
-        std::map<std::string, CPoint> at;
-        const CExtPinArray& pins = part.GetExtPins()->Group(0);
-        for (int k = 0; k < pins.GetSize(); ++k)
-            if (const CExtPin* pin = pins.GetElementAs(k))
-                at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
-        return at;
-    };
     // The pins the symbol's texts name.
     const auto namedPins = [](CPart& part) {
         std::set<std::string> named;
@@ -977,36 +1069,119 @@ TEST_F(ExampleCircuits, TheCounterKeepsItsWiresWhenItsSymbolIsTakenFromTheDataba
                 if (!g->GetPinName().empty()) named.insert(g->GetPinName());
         return named;
     };
-    const std::map<std::string, CPoint> pins = pinsOf(*counter);
+    const std::map<std::string, CPoint> pins = PinsOf(*counter);
     ASSERT_EQ(pins.size(), 14u);
     EXPECT_TRUE(namedPins(*counter).empty());
 
-    CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
-    sheet.Click(counter->GetFullRect().CenterPoint());
-    ASSERT_TRUE(counter->IsSelected());
-    // The chooser offers the counter's symbol by its name, and the one of
-    // that name in the database is picked.
+    // The chooser opens on the counter's symbol by its name.
     std::string offered;
-    ScopedDialogHandler<CSymbolSelectDlgData> choose([&](CSymbolSelectDlgData& d) {
-        offered = d.name;
-        if (d.parts != nullptr) d.chosen = d.parts->RestoreSymbolByName(d.name, true);
-        return d.chosen != nullptr ? DialogResult::Ok : DialogResult::Cancel;
-    });
-    frame->RefreshCommandUI();
-    CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();
-    PumpUntil([] { return false; }, 100);
-    ASSERT_EQ(offered, "COUNTER161");
+    ASSERT_TRUE(ChooseAlternateSymbol(sheet, *counter, "COUNTER161", &offered));
+    EXPECT_EQ(offered, "COUNTER161");
 
-    EXPECT_EQ(pinsOf(*counter), pins);
+    EXPECT_EQ(PinsOf(*counter), pins);
     std::set<std::string> pinNames;
     for (const auto& entry : pins) pinNames.insert(entry.first);
     EXPECT_EQ(namedPins(*counter), pinNames);
+    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
+    ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CheckCounter(doc);
     // Saved and opened again, it keeps them.
     CktViewWidget* reopened = SaveAndReopen(*widget);
     ASSERT_NE(reopened, nullptr);
     CPart* kept = PartNamed(*reopened->View().GetDocument(), "U1");
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(pinsOf(*kept), pins);
+    EXPECT_EQ(PinsOf(*kept), pins);
     EXPECT_EQ(namedPins(*kept), pinNames);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// A part of each installed example given the symbol it already has through
+// "Select Symbol", its picture painted first: every pin stays where it
+// stood, on its wire, and the example runs with its answers; saved and
+// opened again the pins are still there. The counter's symbol carries its
+// name above its drawing, the others start at their drawing's corner.
+TEST_F(ExampleCircuits, APartGivenItsOwnSymbolAgainKeepsItsPinsAndTheExampleRuns) {
+    Start();
+    const struct {
+        const char* file;
+        const char* part;
+    } cases[] = {
+        {"counter.ckt", "U1"}, {"common-emitter.ckt", "Q1"}, {"inverting-amplifier.ckt", "U1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Example& example =
+            *std::find_if(Examples().begin(), Examples().end(),
+                          [&](const Example& e) { return std::string(e.file) == c.file; });
+        CktViewWidget* widget = OpenExample(example.file);
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        CPart* part = PartNamed(sheet.Doc(), c.part);
+        ASSERT_TRUE(part != nullptr && part->GetSymbol() != nullptr);
+        const std::string symbol = part->GetSymbol()->GetName();
+        const std::map<std::string, CPoint> pins = PinsOf(*part);
+        ASSERT_FALSE(pins.empty());
+
+        ASSERT_TRUE(ChooseAlternateSymbol(sheet, *part, symbol));
+        EXPECT_EQ(part->GetSymbol()->GetName(), symbol);
+        EXPECT_EQ(PinsOf(*part), pins);
+        ASSERT_TRUE(RunExample(example, Z9_SOURCE_DIR "/data/examples", hands))
+            << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        example.check(sheet.Doc());
+
+        CktViewWidget* reopened = SaveAndReopen(*widget);
+        ASSERT_NE(reopened, nullptr);
+        CPart* kept = PartNamed(*reopened->View().GetDocument(), c.part);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(PinsOf(*kept), pins);
+        CloseEverything();
+    }
+}
+
+// An AND gate placed from the Devices tab: given its own symbol again
+// through "Select Symbol" its pins stay; given its IEEE form there they
+// stand where that symbol placed fresh puts them, as Toggle IEEE-Graphic
+// Symbol puts them on a second gate; both stay so once saved and reopened.
+TEST_F(ExampleCircuits, AGateGivenItsOwnOrItsIeeeSymbolStandsAsPlacedFresh) {
+    Start();
+    Schematic sheet = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
+    UserHands hands(*frame, sheet);
+    // Each gate in a package of its own, as the section dialog offers.
+    ScopedDialogHandler<CDeviceSectionDlg> section(
+        [](CDeviceSectionDlg&) { return DialogResult::Ok; });
+    CPart* chosen = hands.Place({"Gates", "LS", "74X08"}, {960, 576});
+    CPart* toggled = hands.Place({"Gates", "LS", "74X08"}, {960, 1344});
+    ASSERT_TRUE(chosen != nullptr && toggled != nullptr);
+    hands.Arrow();
+    ASSERT_EQ(chosen->GetSymbol()->GetName(), "AND2");
+    const std::map<std::string, CPoint> pins = PinsOf(*chosen);
+    ASSERT_EQ(pins.size(), 3u);
+    EXPECT_EQ(pins, PinsPlacedFresh(*chosen, "AND2"));
+
+    ASSERT_TRUE(ChooseAlternateSymbol(sheet, *chosen, "AND2"));
+    EXPECT_EQ(PinsOf(*chosen), pins);
+    ASSERT_TRUE(ChooseAlternateSymbol(sheet, *chosen, "AND2 IEEE"));
+    EXPECT_EQ(chosen->GetSymbol()->GetName(), "AND2 IEEE");
+    EXPECT_EQ(PinsOf(*chosen), PinsPlacedFresh(*chosen, "AND2 IEEE"));
+
+    sheet.Click(toggled->GetFullRect().CenterPoint());
+    ASSERT_TRUE(toggled->IsSelected());
+    Command(ID_TOGGLE_IEEE_GRAPHIC_SYMBOL);
+    EXPECT_EQ(toggled->GetSymbol()->GetName(), "AND2 IEEE");
+    EXPECT_EQ(PinsOf(*toggled), PinsPlacedFresh(*toggled, "AND2 IEEE"));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    std::map<std::string, std::map<std::string, CPoint>> placed;
+    for (CPart* part : {chosen, toggled}) placed[part->GetInstanceName()] = PinsOf(*part);
+    CktViewWidget* reopened = SaveAndReopen(*sheet.Widget(), work.Path("gates.ckt"));
+    ASSERT_NE(reopened, nullptr);
+    for (const auto& [name, at] : placed) {
+        CPart* kept = PartNamed(*reopened->View().GetDocument(), name);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetSymbol()->GetName(), "AND2 IEEE") << name;
+        EXPECT_EQ(PinsOf(*kept), at) << name;
+    }
 }

@@ -120,4 +120,25 @@ TEST_F(ModelChoiceForms, SelectPackageAndTheSymbolChoice) {
     ASSERT_TRUE(choice.chosen != nullptr);
 }
 
+// A symbol whose drawing stands away from the origin, its picture painted
+// (drawn moved into the frame), is chosen where the database holds it.
+TEST_F(ModelChoiceForms, TheSymbolChoiceHandsTheSymbolBackWhereTheDatabaseHoldsIt) {
+    const std::vector<CRect> stored = StoreRaisedSymbol("RAISED");
+    ASSERT_FALSE(stored.empty());
+    CSymbolSelectDlgData choice;
+    choice.parts = &parts;
+    choice.name = "raised";
+    SymbolChoiceDialog symbols(choice);
+    symbols.resize(480, 320);
+    symbols.show();
+    QApplication::processEvents();
+    ASSERT_NE(symbols.List()->currentItem(), nullptr);
+    ASSERT_EQ(symbols.List()->currentItem()->text(), "RAISED");
+    // The form painted twice, its picture with it.
+    for (int k = 0; k < 2; ++k) EXPECT_FALSE(symbols.grab().isNull());
+    symbols.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_NE(choice.chosen, nullptr);
+    EXPECT_EQ(GraphicPlaces(*choice.chosen), stored);
+}
+
 }  // namespace

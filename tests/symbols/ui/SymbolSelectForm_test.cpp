@@ -5,17 +5,17 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include "FormScreenshot.h"
+#include "partsdb/ModelChoosers.h"
 #include "partsdb/PartsDb_support.h"
 #include "partsdb/SymbolTemplate.h"
 #include "symbols/Symbol.h"
-#include "partsdb/ModelChoosers.h"
 #include "symbols/symbol_with_pins.h"
 #include "symbols/ui/SymedForms.h"
 
@@ -69,6 +69,14 @@ protected:
         return dark;
     }
 
+    static QPushButton* SelectButton(QWidget& form) {
+        auto* buttons = form.findChild<QDialogButtonBox*>();
+        if (buttons == nullptr) return nullptr;
+        for (QAbstractButton* b : buttons->buttons())
+            if (b->text() == "Select") return static_cast<QPushButton*>(b);
+        return nullptr;
+    }
+
     QApplication app{g_argc, g_argv};
 };
 
@@ -113,11 +121,7 @@ TEST_F(SymbolSelectForm, TypedFiltersNarrowTheBinAndSelectHandsTheSymbolBack) {
     EXPECT_EQ(description->text(), "exclusive or");
     Screenshot(form, "select-symbol");
 
-    auto* buttons = form.findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr);
-    QPushButton* select = nullptr;
-    for (QAbstractButton* b : buttons->buttons())
-        if (b->text() == "Select") select = static_cast<QPushButton*>(b);
+    QPushButton* select = SelectButton(form);
     ASSERT_NE(select, nullptr);
     Click(select);
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -125,6 +129,32 @@ TEST_F(SymbolSelectForm, TypedFiltersNarrowTheBinAndSelectHandsTheSymbolBack) {
     ASSERT_NE(data.chosen, nullptr);
     EXPECT_EQ(data.chosen->GetName(), "XOR2");
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+// A symbol whose drawing stands away from the origin, its picture painted
+// (drawn moved into the frame), comes back from Select where the database
+// holds it: a part given it keeps its pins where they stood.
+TEST_F(SymbolSelectForm, SelectHandsTheSymbolBackWhereTheDatabaseHoldsIt) {
+    const std::vector<CRect> stored = StoreRaisedSymbol("RAISED");
+    ASSERT_FALSE(stored.empty());
+    CSymbolSelectDlgData data;
+    data.parts = &parts;
+    data.name = "raised";
+    SymbolSelectDialog form(data);
+    form.resize(520, 360);
+    form.show();
+    QApplication::processEvents();
+    auto* picture = form.findChild<QWidget*>(QStringLiteral("2412"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(form.List()->currentItem(), nullptr);
+    ASSERT_EQ(form.List()->currentItem()->text(), "RAISED");
+    // Painted twice: the second picture is drawn as the first.
+    for (int k = 0; k < 2; ++k) EXPECT_GT(DarkPixels(picture), 20);
+    QPushButton* select = SelectButton(form);
+    ASSERT_NE(select, nullptr);
+    Click(select);
+    ASSERT_NE(data.chosen, nullptr);
+    EXPECT_EQ(GraphicPlaces(*data.chosen), stored);
 }
 
 }  // namespace
