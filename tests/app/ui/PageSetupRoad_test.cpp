@@ -104,22 +104,13 @@ protected:
     // File > Print Preview of the active window: what it showed.
     Preview PrintPreview() {
         Preview seen;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
-            auto* pages = dialog->findChild<QPrintPreviewWidget*>();
-            if (pages == nullptr || pages->pageCount() == 0) return;
-            seen.pages = pages->pageCount();
-            seen.landscape =
-                pages->orientation() == QPageLayout::Landscape &&
-                dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
-            dialog->reject();
-        });
-        poll.start();
-        Command(ID_FILE_PRINT_PREVIEW);
-        PumpFor(100);
+        WatchPrintPreview([&] { Command(ID_FILE_PRINT_PREVIEW); },
+                          [&](QPrintPreviewDialog& dialog, QPrintPreviewWidget& pages) {
+                              seen.pages = pages.pageCount();
+                              seen.landscape = pages.orientation() == QPageLayout::Landscape &&
+                                               dialog.printer()->pageLayout().orientation() ==
+                                                   QPageLayout::Landscape;
+                          });
         return seen;
     }
 

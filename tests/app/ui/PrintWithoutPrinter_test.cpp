@@ -36,25 +36,19 @@ protected:
     // the user closed it.
     Preview PrintPreview() {
         Preview seen;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
-            auto* pages = dialog->findChild<QPrintPreviewWidget*>();
-            if (pages == nullptr || pages->pageCount() == 0) return;
-            seen.shown = true;
-            seen.pages = pages->pageCount();
-            seen.pdf = dialog->printer()->outputFormat() == QPrinter::PdfFormat;
-            ScreenshotWindow(*dialog, "print-preview");
-            dialog->reject();
-        });
-        poll.start();
-        frame->RefreshCommandUI();
-        QAction* preview = CommandAction(*frame, ID_FILE_PRINT_PREVIEW);
-        EXPECT_NE(preview, nullptr);
-        if (preview != nullptr) preview->trigger();
-        PumpUntil([] { return false; }, 100);
+        WatchPrintPreview(
+            [&] {
+                frame->RefreshCommandUI();
+                QAction* preview = CommandAction(*frame, ID_FILE_PRINT_PREVIEW);
+                EXPECT_NE(preview, nullptr);
+                if (preview != nullptr) preview->trigger();
+            },
+            [&](QPrintPreviewDialog& dialog, QPrintPreviewWidget& pages) {
+                seen.shown = true;
+                seen.pages = pages.pageCount();
+                seen.pdf = dialog.printer()->outputFormat() == QPrinter::PdfFormat;
+                ScreenshotWindow(dialog, "print-preview");
+            });
         return seen;
     }
 

@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -372,6 +374,26 @@ inline void PumpFor(int ms) {
 
 // Whether a circuit of the main window runs a command file (or a test
 // vector file) or a Go still.
+// Opens Print Preview by `open` and lets `look` see the dialog and its
+// pages once they are shown; then closes it as the user would.
+inline void WatchPrintPreview(
+    const std::function<void()>& open,
+    const std::function<void(QPrintPreviewDialog&, QPrintPreviewWidget&)>& look) {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        if (pages == nullptr || pages->pageCount() == 0) return;
+        look(*dialog, *pages);
+        dialog->reject();
+    });
+    poll.start();
+    open();
+    PumpFor(100);
+}
+
 inline bool RunsCommands(CMainFrame& frame) {
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
         if (auto* widget = dynamic_cast<CktViewWidget*>(window->widget())) {
