@@ -334,6 +334,9 @@ public:
     // Whether placing the device may open a window (its device and section,
     // a message, a question): true too when it cannot be read.
     bool PlacingMayAsk(const std::string& name);
+    // A device handed over from the trees that must wait for the drop
+    // (PlacingMayAsk of m_placeName, asked once a hand-off).
+    bool HandedOverPartWaitsForDrop();
     // Ends what the mouse carries or draws, as Esc does: a device handed
     // over from the trees, a part or a paste following it, a wire.
     void WithdrawMouseOperation();

@@ -12,29 +12,28 @@ void CCktView::BeginPartDragFromTrees(const std::string& deviceName) {
     doc->editorState = 9;
 }
 
+bool CCktView::HandedOverPartWaitsForDrop() {
+    if (m_placeMayAsk < 0) m_placeMayAsk = PlacingMayAsk(m_placeName) ? 1 : 0;
+    return m_placeMayAsk != 0;
+}
+
 void CCktView::DragPartOver(CPoint device) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
-    if (doc->editorState == 9) {
-        if (m_placeMayAsk < 0) m_placeMayAsk = PlacingMayAsk(m_placeName) ? 1 : 0;
-        // A dialog opened here would run inside the drag, which goes on
-        // under it and places again on every move: the device waits for
-        // the drop, the drag's own picture showing where it goes.
-        if (m_placeMayAsk != 0) return;
-    }
+    // A dialog opened here would run inside the drag, which goes on under
+    // it and places again on every move: the device waits for the drop,
+    // the drag's own picture showing where it goes.
+    if (doc->editorState == 9 && HandedOverPartWaitsForDrop()) return;
     OnMouseMove(0, device);
 }
 
 bool CCktView::DropDraggedPart(CPoint device) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return false;
-    if (doc->editorState == 9) {
-        if (m_placeMayAsk < 0) m_placeMayAsk = PlacingMayAsk(m_placeName) ? 1 : 0;
-        if (m_placeMayAsk != 0) {
-            m_dropPoint = device;
-            m_bDropPending = true;
-            return true;
-        }
+    if (doc->editorState == 9 && HandedOverPartWaitsForDrop()) {
+        m_dropPoint = device;
+        m_bDropPending = true;
+        return true;
     }
     OnMouseMove(0, device);
     OnLButtonDown(0, device);
