@@ -518,8 +518,8 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     const bool aborted = StartsWithNoCase(line, ">ABORTED");
     if (doc->m_run != nullptr) {
         CChangingString& log = doc->m_run->GetLog();
-        // Said because the run's last point may then be missing from what
-        // the engine got to.
+        // What the engine was writing as it died is not in the result,
+        // which may then end a point short of where the engine got.
         if (doc->GetPipes() != nullptr && doc->GetPipes()->OutputEndedMidLine())
             log.Append("\r\n" + std::string(kCutOutputText));
         log.Append("\r\n");
