@@ -64,6 +64,36 @@ EngineLineTag MatchEngineLineTag(std::string_view line) {
     return EngineLineTag::None;
 }
 
+bool IsWholeFieldlessTag(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    switch (const EngineLineTag tag = MatchEngineLineTag(line)) {
+        case EngineLineTag::EndDevices:
+        case EngineLineTag::EndModels:
+        case EngineLineTag::EndProp:
+        case EngineLineTag::EndModelProp:
+        case EngineLineTag::EndDeviceType:
+        case EngineLineTag::EndData:
+        case EngineLineTag::EvtDict:
+        case EngineLineTag::RezerDict:
+        case EngineLineTag::EndRezerDict:
+        case EngineLineTag::EndDict:
+        case EngineLineTag::EvtData:
+        case EngineLineTag::Devices:
+        case EngineLineTag::Models:
+        case EngineLineTag::ModelProp:
+        case EngineLineTag::Prop:
+        case EngineLineTag::StringProp:
+        case EngineLineTag::EndDcop:
+        case EngineLineTag::EndAnal:
+        case EngineLineTag::EndSession:
+        case EngineLineTag::Aborted:
+            return line.size() == EngineLineTagText(tag).size();
+        default:
+            return false;
+    }
+}
+
 std::string_view EngineLineTagText(EngineLineTag tag) {
     for (const TagEntry& entry : kTags)
         if (entry.tag == tag) return entry.text;

@@ -42,6 +42,13 @@ enum class EngineLineTag {
 // The tag a line carries, or None for comment, plain and untagged lines.
 EngineLineTag MatchEngineLineTag(std::string_view line);
 
+// Whether the line is the whole of a tag that carries no fields (">ENDDATA",
+// ">ENDSESSION", ">ABORTED"), blanks and CR after it aside: such a line says
+// all it has to say even where the stream ends right after it, while a cut
+// line of any other kind may have lost part of its field (">DATAB 3.8225e-0")
+// or of its tag (">ENDDEVICE" for ">ENDDEVICETYPE").
+bool IsWholeFieldlessTag(std::string_view line);
+
 // The text of the tag as it is sent (">BEGINANAL_", ">DATAB", ...); the
 // first of its spellings for Error and Warning.
 std::string_view EngineLineTagText(EngineLineTag tag);

@@ -128,12 +128,12 @@ void EnginePipes::ReadOutput() {
         if (!m_framer.InRecordBlock()) whole = m_chunk.size();
     }
     // A text ends between points: a stop that ends the reading of a text
-    // then never leaves half a point behind. What the engine left at its
-    // end is all there is.
-    if (!atEnd) {
-        m_openBlock.assign(m_chunk, whole);
-        m_chunk.resize(whole);
-    }
+    // then never leaves half a point behind. A point the engine's output
+    // ended in is never completed: its values would end the result on a
+    // point that some of its traces have no value at, so it is left out.
+    m_openBlock.assign(m_chunk, whole);
+    m_chunk.resize(whole);
+    if (atEnd) m_openBlock.clear();
     if (!m_chunk.empty()) m_doc.IPCSendLine(m_chunk);
     if (atEnd) {
         EndOfOutput();

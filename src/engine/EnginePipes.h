@@ -5,7 +5,8 @@
 // the whole units of each read become one queued text, which ends between
 // points (a point's units wait for the rest of it); stderr goes to the
 // run's log. Output that ends without ">ENDSESSION" or ">ABORTED" (the
-// engine died) counts as ">ABORTED 0.0000".
+// engine died) counts as ">ABORTED 0.0000"; what it ended in the middle
+// of (a line, a record, a point) is no data and is left out.
 //
 // An engine can send points faster than the session shows them. Once a few
 // megabytes wait in the queue, stdout is left unread until the session has
@@ -40,6 +41,9 @@ public:
 
     Process& GetProcess() { return *m_process; }
     bool OutputEnded() const { return m_outputEnded; }
+    // The engine's output ended in the middle of a line or a record, which
+    // was left out.
+    bool OutputEndedMidLine() const { return m_framer.EndedInsideUnit(); }
     // The engine said its last line and ends by itself: it is let finish
     // and collected now, before the session's end is shown (which may take
     // the program a while).

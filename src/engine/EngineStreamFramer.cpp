@@ -32,12 +32,20 @@ void EngineStreamFramer::FollowTag(std::string_view line) {
     }
 }
 
+bool EngineStreamFramer::DropRest() {
+    m_offset = m_buffer.size();
+    m_recordBlock = false;
+    m_endedInside = true;
+    return false;
+}
+
 bool EngineStreamFramer::TakeLine(EngineUnit& unit) {
     size_t lf = m_buffer.find('\n', m_offset);
     size_t end = lf;
     if (lf == std::string::npos) {
         if (!m_finished) return false;
         end = m_buffer.size();
+        if (!IsWholeFieldlessTag(std::string_view(m_buffer).substr(m_offset))) return DropRest();
     }
     unit.kind = EngineUnit::Kind::Line;
     unit.bytes.assign(m_buffer, m_offset, end - m_offset);
@@ -57,11 +65,7 @@ bool EngineStreamFramer::Next(EngineUnit& unit) {
         return TakeLine(unit);
     }
     const size_t size = ValueRecordSize(first);
-    if (Buffered() < size) {
-        if (!m_finished) return false;
-        m_recordBlock = false;
-        return TakeLine(unit);
-    }
+    if (Buffered() < size) return m_finished ? DropRest() : false;
     std::string_view bytes(m_buffer.data() + m_offset, size);
     if (!IsValueRecord(bytes)) {
         m_recordBlock = false;  // an impossible layout closes the block; read it as a line

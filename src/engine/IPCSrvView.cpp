@@ -41,6 +41,8 @@ std::string ReceptionFailureText(const std::string& what) {
            "). What arrived before is kept.";
 }
 
+constexpr const char* kCutOutputText = "The engine's output ended in the middle of a line.";
+
 constexpr const char* kConvergenceText =
     "XRezer had problems simulating your circuit.\nLook up convergence in the help file for tips "
     "to get XREZER to converge.\nRSHUNT and ITL4 are useful parameters to modify in the "
@@ -516,6 +518,10 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     const bool aborted = StartsWithNoCase(line, ">ABORTED");
     if (doc->m_run != nullptr) {
         CChangingString& log = doc->m_run->GetLog();
+        // What the engine was writing as it died is not in the result,
+        // which may then end a point short of where the engine got.
+        if (doc->GetPipes() != nullptr && doc->GetPipes()->OutputEndedMidLine())
+            log.Append("\r\n" + std::string(kCutOutputText));
         log.Append("\r\n");
         if (aborted) log.Append(line);
         hooks.ShowLogWindow(*doc, log, aborted && doc->m_errorSeen != 0);

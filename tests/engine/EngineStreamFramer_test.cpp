@@ -154,7 +154,21 @@ TEST(EngineStreamFramer, AnImpossibleRecordEndsTheBlockAndIsReadAsALine) {
     EXPECT_EQ(unit.bytes, "next line");
 }
 
-TEST(EngineStreamFramer, WaitsForTheWholeRecordAndHandsOutACutOneAtTheEnd) {
+// The units a stream ending after `bytes` gives, fed whole.
+std::vector<Expected> FrameEnded(std::string_view bytes, bool* endedInside = nullptr) {
+    EngineStreamFramer framer;
+    std::vector<Expected> got;
+    EngineUnit unit;
+    framer.Feed(bytes);
+    while (framer.Next(unit)) got.push_back({unit.kind == EngineUnit::Kind::Record, unit.bytes});
+    framer.Finish();
+    while (framer.Next(unit)) got.push_back({unit.kind == EngineUnit::Kind::Record, unit.bytes});
+    EXPECT_EQ(framer.Buffered(), 0u);
+    if (endedInside != nullptr) *endedInside = framer.EndedInsideUnit();
+    return got;
+}
+
+TEST(EngineStreamFramer, WaitsForTheWholeRecordAndDropsACutOneAtTheEnd) {
     EngineStreamFramer framer;
     std::string rec;
     AppendValueRecord(rec, "v(a)", 2.0);
@@ -162,11 +176,109 @@ TEST(EngineStreamFramer, WaitsForTheWholeRecordAndHandsOutACutOneAtTheEnd) {
     EngineUnit unit;
     ASSERT_TRUE(framer.Next(unit));
     EXPECT_FALSE(framer.Next(unit));
+    EXPECT_FALSE(framer.EndedInsideUnit());
     framer.Finish();
-    ASSERT_TRUE(framer.Next(unit));
-    EXPECT_EQ(unit.kind, EngineUnit::Kind::Line);
-    EXPECT_EQ(unit.bytes, rec.substr(0, 5));
-    EXPECT_FALSE(framer.Next(unit));
+    EXPECT_FALSE(framer.Next(unit)) << "a record cut short is no unit";
+    EXPECT_TRUE(framer.EndedInsideUnit());
+    EXPECT_EQ(framer.Buffered(), 0u);
+}
+
+// A stream that ends anywhere inside its last point: every unit before the
+// cut comes out as sent, the one cut short never, whatever the read sizes.
+// Cut inside the index text, ">DATAB 3.8225e-05" would read as 3.8225 s.
+TEST(EngineStreamFramer, AStreamCutInsideAPointGivesOnlyItsWholeUnits) {
+    // A whole point, then one whose index has an exponent and whose
+    // records hold LF and '>', then the session's end.
+    Stream last;
+    last.Line(">BEGINANAL_TRAN");
+    last.Line(">DATAB 1e-05");
+    last.Record("v(out)", 1.0);
+    last.Line(">ENDDATA");
+    last.Line(">DATAB 3.8225e-05");
+    last.Record("v(out)", FloatWithBytes('\n'));
+    last.Complex("i(v1)", 0.5, FloatWithBytes('>'));
+    last.Line(">ENDDATA");
+    last.bytes += ">ENDSESSION\n";
+    last.units.push_back({false, ">ENDSESSION"});
+    // Where each unit ends in the bytes.
+    std::vector<size_t> ends;
+    size_t at = 0;
+    for (const Expected& u : last.units) ends.push_back(at += u.bytes.size() + (u.record ? 0 : 1));
+    ASSERT_EQ(at, last.bytes.size());
+    std::mt19937 rng(77);
+    for (size_t cut = 1; cut < last.bytes.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        const std::string bytes = last.bytes.substr(0, cut);
+        size_t whole = 0;
+        while (whole < ends.size() && ends[whole] <= cut) ++whole;
+        const bool atBoundary = whole > 0 && ends[whole - 1] == cut;
+        // A tag of no fields cut just before its LF is still whole.
+        const bool tagWithoutLf = whole < ends.size() && ends[whole] == cut + 1 &&
+                                  !last.units[whole].record &&
+                                  last.units[whole].bytes.rfind(">END", 0) == 0;
+        const size_t expected = whole + (tagWithoutLf ? 1 : 0);
+        for (size_t maxChunk : {size_t{1}, size_t{7}, bytes.size()}) {
+            EngineStreamFramer framer;
+            std::vector<Expected> got;
+            std::uniform_int_distribution<size_t> chunk(1, maxChunk);
+            EngineUnit unit;
+            for (size_t pos = 0; pos < bytes.size();) {
+                const size_t n = std::min(chunk(rng), bytes.size() - pos);
+                framer.Feed(std::string_view(bytes).substr(pos, n));
+                pos += n;
+                while (framer.Next(unit))
+                    got.push_back({unit.kind == EngineUnit::Kind::Record, unit.bytes});
+            }
+            framer.Finish();
+            while (framer.Next(unit))
+                got.push_back({unit.kind == EngineUnit::Kind::Record, unit.bytes});
+            ASSERT_EQ(got.size(), expected) << "chunks up to " << maxChunk;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].record, last.units[i].record) << i;
+                EXPECT_EQ(got[i].bytes, last.units[i].bytes) << i;
+            }
+            EXPECT_EQ(framer.EndedInsideUnit(), !atBoundary && !tagWithoutLf);
+            EXPECT_EQ(framer.Buffered(), 0u);
+        }
+    }
+}
+
+// Only a last line that is a whole tag of no fields is read without its LF:
+// any other may have lost its end, its field's or its tag's.
+TEST(EngineStreamFramer, ALastLineWithoutLfIsAUnitOnlyAsAWholeTagWithoutFields) {
+    const struct {
+        const char* last;
+        bool unit;
+    } cases[] = {
+        {">ENDSESSION", true},
+        {">endsession\r", true},
+        {">ABORTED", true},
+        {">ENDDATA", true},
+        {">ENDANAL ", true},
+        {">ENDSESS", false},
+        {">ABORTED 0.00", false},
+        {">DATAB 3.8225e-0", false},
+        {">DATAB", false},
+        {">BEGINANAL_TR", false},
+        {">ENDDEVICE", false},  // ">ENDDEVICETYPE" cut: ">ENDDEVICES" is another tag
+        {">ERR the circuit", false},
+        {">NOTE Paused", false},
+        {"* a comment", false},
+        {"plain text", false},
+        {"\r", false},
+    };
+    for (const auto& c : cases) {
+        bool endedInside = false;
+        const std::vector<Expected> got =
+            FrameEnded(std::string(">ENDANAL\n") + c.last, &endedInside);
+        ASSERT_EQ(got.size(), c.unit ? 2u : 1u) << c.last;
+        EXPECT_EQ(got[0].bytes, ">ENDANAL");
+        if (c.unit) EXPECT_EQ(got[1].bytes, c.last);
+        EXPECT_EQ(endedInside, !c.unit) << c.last;
+    }
+    bool endedInside = true;
+    EXPECT_EQ(FrameEnded(">ENDANAL\n", &endedInside).size(), 1u);
+    EXPECT_FALSE(endedInside) << "a stream ending on its LF ends inside nothing";
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // texts fed through the dispatcher of a session of a circuit, and the
 // result, log and displays they leave.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "behaviors/BehPin.h"
@@ -19,6 +23,7 @@
 #include "digital/PortChange.h"
 #include "document/CktDoc.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
 #include "engine/EventData.h"
 #include "engine/IPCSrvDoc.h"
@@ -29,7 +34,9 @@
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "platform/Archive.h"
+#include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
+#include "platform/Process.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
@@ -415,6 +422,78 @@ TEST_F(ReceptionTest, AStopEndsBetweenPointsWhereverItComes) {
         for (const std::string& row : rows)
             EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 4) << row;
     }
+}
+
+// An engine that dies while it writes a point: its output, read from a
+// pipe, ends anywhere inside the last point, in its index text ("3.8225e-0"
+// would read as seconds), in a value record or between its units. The
+// result ends on the last whole point, each trace with a value at each of
+// its points; the log says once that the output ended in the middle of a
+// line when it did, and the session ends aborted.
+TEST_F(ReceptionTest, AnOutputCutInsideAPointEndsTheResultOnTheLastWholePoint) {
+    const auto values = [](int point, int column) { return point * 10.0 + column; };
+    const char* const indexes[] = {" 1.25e-05", " 2.5e-05", " 3.8225e-05"};
+    std::string whole = ">BEGINANAL_TRAN\n";
+    // Where each unit of the last point ends.
+    std::vector<size_t> unitEnds;
+    for (int p = 0; p < 3; ++p) {
+        if (p == 2) unitEnds.push_back(whole.size());
+        whole += ">DATAB" + std::string(indexes[p]) + "\n";
+        if (p == 2) unitEnds.push_back(whole.size());
+        for (int c = 1; c <= 3; ++c) {
+            whole += Rec(std::to_string(c), values(p, c));
+            if (p == 2) unitEnds.push_back(whole.size());
+        }
+        whole += ">ENDDATA\n";
+    }
+    const size_t lastStart = unitEnds.front();
+    std::string pattern = (std::filesystem::temp_directory_path() / "z9cut.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string stream = pattern + "/stream";
+    ScopedManualPipeWatch watch;
+    for (size_t cut = lastStart; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("the output ends after byte " + std::to_string(cut) + " of " +
+                     std::to_string(whole.size()));
+        std::ofstream(stream, std::ios::binary) << whole.substr(0, cut);
+        // ">ENDDATA" without its LF still ends the point.
+        const int32_t points = cut + 1 == whole.size() ? 3 : 2;
+        const bool midLine = cut + 1 != whole.size() &&
+                             std::find(unitEnds.begin(), unitEnds.end(), cut) == unitEnds.end();
+        session.reset();
+        calls.RunPending();
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+        Start();
+        auto engine = std::make_unique<Process>();
+        ASSERT_TRUE(engine->Start("cat", {stream})) << engine->GetError();
+        session->ConnectEngine(std::move(engine));
+        ASSERT_TRUE(WaitUntil([&] { return session->m_sessionEnded != 0; },
+                              [&] {
+                                  if (calls.RunPending() == 0) watch.Step(20);
+                              }));
+        CSimulationResult* r = Result(kAnalysisTran);
+        ASSERT_NE(r, nullptr);
+        const std::vector<double> time = Values(r->GetIndexVector());
+        ASSERT_EQ(static_cast<int32_t>(time.size()), points);
+        for (int32_t p = 0; p < points; ++p) EXPECT_DOUBLE_EQ(time[p], std::stod(indexes[p]));
+        for (int c = 1; c <= 3; ++c) {
+            const std::vector<double> got = Values(r->FindSignal("v(" + std::to_string(c) + ")"));
+            ASSERT_EQ(static_cast<int32_t>(got.size()), points) << c;
+            for (int32_t p = 0; p < points; ++p) EXPECT_EQ(got[p], values(p, c)) << p;
+        }
+        const std::string log = session->m_run->GetLog().ToString();
+        const std::string said = "The engine's output ended in the middle of a line.";
+        const size_t at = log.find(said);
+        EXPECT_EQ(at != std::string::npos, midLine) << log;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "said once";
+            EXPECT_EQ(log.substr(at + said.size(), 17), "\r\n>ABORTED 0.0000");
+        }
+        ASSERT_GE(log.size(), 17u);
+        EXPECT_EQ(log.substr(log.size() - 17), "\r\n>ABORTED 0.0000");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
 }
 
 TEST_F(ReceptionTest, ContinuedAnalysisLeavesTheResultOpenAndTheKind) {
