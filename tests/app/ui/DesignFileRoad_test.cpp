@@ -29,9 +29,9 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 class DesignFileRoad : public WorkbenchRoad {};
 
 // Created from the file and then, at two zooms, updated from it with R1's
-// value and the drawing of N1 changed (the incoming value taken): after
-// each the screen is a whole repaint, not a picture with the old parts
-// erased in places and the new ones drawn only where the erasing reached.
+// value and the drawing of N1 changed: after each the screen is a whole
+// repaint, not a picture with the old parts erased in places and the new
+// ones drawn only where the erasing reached.
 TEST_F(DesignFileRoad, TheScreenAfterAnUpdateIsAWholeRepaint) {
     Start();
     const std::string file = work.Path("lowpass.zdf");
@@ -63,13 +63,11 @@ TEST_F(DesignFileRoad, TheScreenAfterAnUpdateIsAWholeRepaint) {
         const QImage before = screen::Repainted(widget);
         Write(file, LowPass(u.resistance, *u.path));
         ui.Clear();
-        ui.Answer(MsgAnswer::Yes).AnswerFile(file);
+        ui.AnswerFile(file);
         Command(ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE);
         PumpUntil([] { return false; }, 200);
-        ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
-        EXPECT_NE(ui.Texts().front().find(std::string("Incoming Value ") + u.resistance),
-                  std::string::npos)
-            << ui.Texts().front();
+        EXPECT_EQ(sheet.Doc().GetSegments().GetLiveCount(), static_cast<int>(u.path->size()) - 1)
+            << "the update did not lay the net as the file draws it";
         QImage repainted;
         const screen::Difference d = screen::UnlikeWholeRepaint(
             widget, std::string("design-updated-at-") + u.zoom, &repainted);
