@@ -117,6 +117,11 @@ void JoinPinsWithTheirWires(CCktView& view, CCktDoc& doc, CPart& part) {
 void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || part == nullptr || symbol == nullptr) return;
+    // The new symbol comes unturned from its template: it takes the part's
+    // turn and mirror before the undo keeps its copy and the pins are
+    // rebuilt from it, so that the drawing and the part's stored orientation
+    // agree and the pins land where the turned part's wires end.
+    part->OrientAsPlaced(*symbol);
     CUndoGroup* group = doc->BeginUndoGroup("Select Alternate Symbol");
     MarkPartWiresForRedraw(part);
     if (DrawContext* dc = GetDrawContext()) DetachPartPins(*dc, part);

@@ -709,11 +709,15 @@ bool UpdateFromDesignFile(CCktDoc& doc, const std::string& text, PartsDatabase* 
         }
         list->RemoveAll();
     }
-    if (!built) {
+    if (built) {
+        doc.m_printoutResolution = 80;
+        doc.wiringOutOfDate = true;
+    } else {
         Restore(doc, before);
-        return false;
     }
-    doc.m_printoutResolution = 80;
-    doc.wiringOutOfDate = true;
-    return true;
+    // Every part and wire was taken away and made again, the old ones
+    // painted over only where the deletion asked: the whole view is painted
+    // again, as after Create.
+    if (CCktView* shown = doc.GetCktView()) shown->InvalidateAll();
+    return built;
 }

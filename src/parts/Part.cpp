@@ -424,6 +424,24 @@ void CPart::SetSymbol(std::unique_ptr<CSymbol> symbol) {
     if (m_pSymbol) m_pSymbol->SetPart(this);
 }
 
+void CPart::OrientAsPlaced(CSymbol& symbol) {
+    // Placing tells the texts whether they turn with the drawing while the
+    // part still stands unturned; the turns come after.
+    const int16_t turns = m_rotation, mirrorH = m_flipHorizontal, mirrorV = m_flipVertical;
+    SymbolPart* owner = symbol.GetPart();
+    m_rotation = m_flipHorizontal = m_flipVertical = 0;
+    symbol.SetPart(this);
+    symbol.SetTextRotationFlags(false);
+    symbol.SetPart(owner);
+    m_rotation = turns;
+    m_flipHorizontal = mirrorH;
+    m_flipVertical = mirrorV;
+    // The stored code is the mirrors first and the quarter turns after: a
+    // mirror given to a turned part reverses the turn it had.
+    if (mirrorH != 0 || mirrorV != 0) symbol.Orient(0, mirrorH != 0, mirrorV != 0);
+    if (turns % 4 != 0) symbol.Orient(turns, false, false);
+}
+
 void CPart::SetSelected(bool selected) {
     CElementInList::SetSelected(selected);
     if (m_pSymbol) m_pSymbol->SetSelected(selected);

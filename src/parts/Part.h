@@ -317,6 +317,9 @@ public:
     CSymbol* GetSymbol() const { return m_pSymbol.get(); }
     // Takes the symbol and becomes its owner.
     void SetSymbol(std::unique_ptr<CSymbol> symbol);
+    // Turns and mirrors a symbol fresh from its template as this part stands:
+    // as if it had been placed with the part and then turned as the part was.
+    void OrientAsPlaced(CSymbol& symbol);
     void SetSelected(bool selected);
     // Selected, and in the document's selection list.
     void SelectInDocument();

@@ -15,10 +15,13 @@
 #include "editor/placement_support.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "parts/PartDialogs.h"
 #include "partsdb/ModelChoosers.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/Pin.h"
 #include "symbols/TextField.h"
 
 namespace {
@@ -371,6 +374,104 @@ TEST(SymbolCommands, TogglingThreePartsUndoesTheLastFirst) {
     c.on.view.UndoStep();
     EXPECT_EQ(parts[2]->GetSymbol()->GetName(), "RES");
     EXPECT_EQ(parts[1]->GetSymbol()->GetName(), "RES IEEE");
+}
+
+// A two-pin symbol whose second pin stands `dx` right of and `dy` under the
+// first: each of the eight turns and mirrors of it puts the pins apart
+// differently.
+std::unique_ptr<CSymbol> SlantedSymbol(const std::string& name, int32_t dx, int32_t dy) {
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName(name);
+    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, dx, dy), false);
+    for (const auto& [pinName, at] :
+         {std::pair{"1", CPoint(0, 0)}, std::pair{"2", CPoint(dx, dy)}}) {
+        auto pin = CPin::CPinAt(at.x, at.y);
+        pin->SetName(pinName);
+        symbol->AddObject(-1, std::move(pin), false);
+    }
+    symbol->RebuildPinList();
+    return symbol;
+}
+
+// The part's pins from its position, by name.
+std::map<std::string, CPoint> PinsFromPart(const CPart& part) {
+    std::map<std::string, CPoint> at;
+    const CExtPinArray& pins = part.GetExtPins()->Group(0);
+    for (int k = 0; k < pins.GetSize(); ++k)
+        if (const CExtPin* pin = pins.GetElementAs(k)) at[pin->GetName()] = CPoint(pin->x, pin->y);
+    return at;
+}
+
+// R1 of RES and C1 of RES IEEE (another drawing) take the same turns and
+// mirrors; Toggle IEEE-Graphic Symbol then gives R1 its IEEE symbol standing
+// as C1's does, and gives it back its own with every pin where it was;
+// Undo and Redo of the toggle go between the two.
+TEST(SymbolCommands, ATurnedOrMirroredPartTakesAnotherSymbolTurnedAsItIs) {
+    constexpr int kClockwise = 40029, kCounter = 40051, kHalf = 40049, kMirror = 534,
+                  kUpsideDown = 536, kToggle = 40422;
+    const struct {
+        const char* what;
+        std::vector<int> commands;
+    } cases[] = {
+        {"clockwise", {kClockwise}},
+        {"counterclockwise", {kCounter}},
+        {"half turn", {kHalf}},
+        {"mirrored", {kMirror}},
+        {"upside down", {kUpsideDown}},
+        {"clockwise, then mirrored", {kClockwise, kMirror}},
+        {"mirrored, then clockwise", {kMirror, kClockwise}},
+        {"counterclockwise, then upside down", {kCounter, kUpsideDown}},
+        {"both mirrors, then clockwise", {kMirror, kUpsideDown, kClockwise}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ModeCircuit c(1);
+        CCktView::SymbolLoaderHook() = [](const std::string& name) -> std::unique_ptr<CSymbol> {
+            if (name == "RES") return SlantedSymbol(name, 96, 32);
+            if (name == "RES IEEE") return SlantedSymbol(name, 160, 64);
+            return nullptr;
+        };
+        auto* r1 = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+        auto* c1 = dynamic_cast<CPart*>(c.doc.FindPartByName("C1"));
+        ASSERT_TRUE(r1 != nullptr && c1 != nullptr);
+        r1->SetSymbol(SlantedSymbol("RES", 96, 32));
+        c1->SetSymbol(SlantedSymbol("RES IEEE", 160, 64));
+        for (CPart* part : {r1, c1}) {
+            part->RebuildPins();
+            part->CreatePinVertices(&c.doc);
+        }
+        for (CPart* part : {r1, c1})
+            for (int command : k.commands) {
+                c.on.view.EndEditUpdate(false);
+                c.doc.SelectPart(part);
+                c.on.view.OnCommand(command);
+            }
+        const std::map<std::string, CPoint> started = PinsFromPart(*r1);
+        const CRect drawing = r1->GetSymbol()->GetBounds();
+        ASSERT_NE(started, PinsFromPart(*c1));
+
+        const auto toggle = [&] {
+            c.on.view.EndEditUpdate(false);
+            c.doc.SelectPart(r1);
+            c.on.view.OnCommand(kToggle);
+        };
+        const auto standsAsC1 = [&](const char* when) {
+            EXPECT_EQ(r1->GetSymbol()->GetName(), "RES IEEE") << when;
+            EXPECT_EQ(PinsFromPart(*r1), PinsFromPart(*c1)) << when;
+            EXPECT_EQ(r1->GetSymbol()->GetBounds(), c1->GetSymbol()->GetBounds()) << when;
+        };
+        toggle();
+        standsAsC1("toggled");
+        c.on.view.UndoStep();
+        EXPECT_EQ(PinsFromPart(*r1), started) << "undone";
+        c.on.view.RedoStep();
+        standsAsC1("redone");
+        toggle();
+        EXPECT_EQ(r1->GetSymbol()->GetName(), "RES");
+        EXPECT_EQ(PinsFromPart(*r1), started);
+        EXPECT_EQ(r1->GetSymbol()->GetBounds(), drawing);
+        CCktView::SymbolLoaderHook() = nullptr;
+    }
 }
 
 TEST(SymbolCommands, NoOtherKindGivesTheKindsMessage) {

@@ -22,6 +22,7 @@
 #include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
+#include "model/Vertex.h"
 #include "parts/DeviceSectionDlg.h"
 #include "partsdb/ModelChoosers.h"
 #include "partsdb/PartsDatabase.h"
@@ -128,6 +129,26 @@ std::map<std::string, CPoint> PinsOf(CPart& part) {
         if (const CExtPin* pin = pins.GetElementAs(k))
             at[pin->GetName()] = pin->GetPosition() + part.GetPosition();
     return at;
+}
+
+// Each pin of the part from the part's own position, by its name.
+std::map<std::string, CPoint> PinsFromPosition(CPart& part) {
+    std::map<std::string, CPoint> at = PinsOf(part);
+    const CPoint from = part.GetPosition();
+    for (auto& entry : at) entry.second = CPoint(entry.second.x - from.x, entry.second.y - from.y);
+    return at;
+}
+
+// How many wire segments meet each pin of the part, by its name.
+std::map<std::string, int> WiresAtPins(CPart& part) {
+    std::map<std::string, int> wires;
+    const CExtPinArray& pins = part.GetExtPins()->Group(0);
+    for (int k = 0; k < pins.GetSize(); ++k)
+        if (const CExtPin* pin = pins.GetElementAs(k))
+            wires[pin->GetName()] = pin->GetVertex() != nullptr
+                                        ? static_cast<int>(pin->GetVertex()->GetSegments().size())
+                                        : -1;
+    return wires;
 }
 
 // Where the part's pins stand when the symbol of that name comes fresh from
@@ -316,13 +337,14 @@ public:
     // arrow, the command, and in "Select Symbol" the symbol of that name
     // clicked in the list, its picture painted, Select pressed. `offered`
     // is the symbol the dialog opened on; false when no dialog came or it
-    // did not list the name.
+    // did not list the name. The click lands `aside` from the part's middle
+    // (where a wire may run).
     bool ChooseAlternateSymbol(Schematic& sheet, CPart& part, const std::string& name,
-                               std::string* offered = nullptr) {
+                               std::string* offered = nullptr, CPoint aside = {}) {
         CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
-        sheet.Click(part.GetSymbolRect().CenterPoint());
-        if (!part.IsSelected()) {
-            ADD_FAILURE() << part.GetInstanceName() << " not selected by a click";
+        sheet.Click(part.GetSymbolRect().CenterPoint() + aside);
+        if (!part.IsSelected() || sheet.View().FirstSelectedPartObject() != &part) {
+            ADD_FAILURE() << part.GetInstanceName() << " not selected alone by a click";
             return false;
         }
         bool selected = false;
@@ -358,6 +380,15 @@ public:
         CommandAction(*frame, ID_SELECT_ALTERNATE_SYMBOL)->trigger();
         QApplication::processEvents();
         return selected;
+    }
+
+    // The part clicked with the arrow (`aside` from its middle) and turned
+    // or mirrored by the command.
+    void Turn(Schematic& sheet, CPart& part, int command, CPoint aside = {}) {
+        CommandAction(*frame, ID_EDIT_SELECTION_ARROW)->trigger();
+        sheet.Click(part.GetSymbolRect().CenterPoint() + aside);
+        ASSERT_TRUE(part.IsSelected()) << part.GetInstanceName();
+        Command(command);
     }
 
     // Closes every window of the circuit's project; the close asks once.
@@ -1184,4 +1215,197 @@ TEST_F(ExampleCircuits, AGateGivenItsOwnOrItsIeeeSymbolStandsAsPlacedFresh) {
         EXPECT_EQ(kept->GetSymbol()->GetName(), "AND2 IEEE") << name;
         EXPECT_EQ(PinsOf(*kept), at) << name;
     }
+}
+
+// The schematic's Flip Horizontal.
+constexpr int kFlipHorizontal = 534;
+
+// The common-emitter's R1 turned clockwise and the rc-lowpass's R1 mirrored
+// (its wires left where they were, as the options stand by default), each
+// given its own symbol again through "Select Symbol": the drawing stays
+// turned, every pin stays where the turned part had it with the wires it
+// had, also after Undo and Redo of the symbol. Saved and reopened the part
+// stands so, and the reverse turn brings its pins back where they stood
+// before the first.
+TEST_F(ExampleCircuits, ATurnedPartGivenItsOwnSymbolAgainKeepsItsTurnAndItsWires) {
+    Start();
+    const struct {
+        const char* file;
+        const char* part;
+        int turn, back;
+    } cases[] = {
+        {"common-emitter.ckt", "R1", ID_ROTATE_CLOCKWISE, ID_ROTATE_COUNTERCLOCKWISE},
+        {"rc-lowpass.ckt", "R1", kFlipHorizontal, kFlipHorizontal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CktViewWidget* widget = OpenExample(c.file);
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        Schematic sheet(*widget);
+        CPart* part = PartNamed(sheet.Doc(), c.part);
+        ASSERT_TRUE(part != nullptr && part->GetSymbol() != nullptr);
+        const std::string symbol = part->GetSymbol()->GetName();
+        const std::map<std::string, CPoint> unturned = PinsOf(*part);
+
+        Turn(sheet, *part, c.turn);
+        // A click beside the circuit ends the turn's step.
+        sheet.Click({48, 48});
+        const std::map<std::string, CPoint> turned = PinsOf(*part);
+        ASSERT_NE(turned, unturned);
+        const std::map<std::string, int> wires = WiresAtPins(*part);
+        const CRect drawing = part->GetSymbolRect();
+        const int16_t rotation = part->m_rotation, mirror = part->m_flipHorizontal;
+
+        // Close enough to click beside the base resistor's wire, along
+        // which the turned R1 stands.
+        UserHands(*frame, sheet).Zoom(QStringLiteral("2"));
+        ASSERT_TRUE(ChooseAlternateSymbol(sheet, *part, symbol, nullptr, {-30, 0}));
+        EXPECT_EQ(part->GetSymbol()->GetName(), symbol);
+        EXPECT_EQ(PinsOf(*part), turned);
+        EXPECT_EQ(WiresAtPins(*part), wires);
+        EXPECT_EQ(part->GetSymbolRect(), drawing);
+        EXPECT_EQ(part->m_rotation, rotation);
+        EXPECT_EQ(part->m_flipHorizontal, mirror);
+        for (int step : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
+            Command(step);
+            EXPECT_EQ(PinsOf(*part), turned) << step;
+            EXPECT_EQ(part->GetSymbolRect(), drawing) << step;
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+        CktViewWidget* reopened = SaveAndReopen(*widget);
+        ASSERT_NE(reopened, nullptr);
+        Schematic again(*reopened);
+        CPart* kept = PartNamed(again.Doc(), c.part);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(PinsOf(*kept), turned);
+        EXPECT_EQ(kept->GetSymbolRect(), drawing);
+        Turn(again, *kept, c.back, {-30, 0});
+        EXPECT_EQ(PinsOf(*kept), unturned);
+        CloseEverything();
+    }
+}
+
+// The counter drawn as in the example, but its 74X161 turned clockwise
+// before it is wired (its inputs along its top, its outputs along its
+// bottom), then given its own symbol again through "Select Symbol": every
+// pin stays where the turned counter had it, on its wires, and the counter
+// counts from the example's command file; saved and reopened it keeps its
+// pins, and turned back they stand where the counter was placed.
+TEST_F(ExampleCircuits, ATurnedCounterGivenItsOwnSymbolAgainStillCounts) {
+    Start();
+    Schematic sheet = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
+    UserHands hands(*frame, sheet);
+    CPart* u1 = hands.Place(Device("Counters", "74X161"), {1152, 960});
+    ASSERT_NE(u1, nullptr);
+    hands.Arrow();
+    const std::map<std::string, CPoint> unturned = PinsOf(*u1);
+    Turn(sheet, *u1, ID_ROTATE_CLOCKWISE);
+    sheet.Click({48, 48});
+    const auto pin = [&](const char* name) { return PinNamed(*u1, name); };
+    const int32_t g = 96, top = pin("CLR").y, bottom = pin("QA").y;
+    ASSERT_LT(top, bottom);
+    CPart* clk =
+        hands.Place(Device("Sources and Ports", "Clock"), {pin("D").x - 6 * g, top - 4 * g});
+    CPart* hi = hands.Place(Device("Sources and Ports", "VCC"), {pin("ENP").x, top - 5 * g});
+    CPart* clear =
+        hands.Place(Device("Sources and Ports", "Input"), {pin("CLR").x + 5 * g, top - 3 * g});
+    ASSERT_TRUE(clk && hi && clear);
+    std::vector<CPart*> outs;
+    for (int k = 0; k < 4; ++k) {
+        outs.push_back(hands.Place(Device("Sources and Ports", "Output_Port"),
+                                   {pin("QA").x + 5 * g, bottom + (k + 1) * g}));
+        ASSERT_NE(outs.back(), nullptr);
+    }
+    // LOAD, ENT and ENP up to a line held high; the clock across above the
+    // unwired data inputs; the clear from the right; the outputs down and
+    // across, each a step deeper than the one right of it.
+    const int32_t high = top - 2 * g;
+    for (const char* tied : {"ENP", "ENT", "LOAD"}) hands.Wire(pin(tied), {pin(tied).x, high});
+    hands.Wire({pin("ENP").x, high}, {pin("ENT").x, high});
+    hands.Wire({pin("ENT").x, high}, {pin("LOAD").x, high});
+    hands.Wire(PinAt(*hi, 0), {pin("ENP").x, high});
+    hands.Wire(PinAt(*clk, 0), pin("CK"), false);
+    hands.Wire(PinAt(*clear, 0), pin("CLR"));
+    const char* outputs[] = {"QA", "QB", "QC", "QD"};
+    for (int k = 0; k < 4; ++k) hands.Wire(pin(outputs[k]), PinAt(*outs[k], 0));
+    hands.Arrow();
+    const std::map<std::string, CPoint> turned = PinsOf(*u1);
+    const std::map<std::string, int> wires = WiresAtPins(*u1);
+    EXPECT_EQ(wires.at("CLR"), 1);
+    EXPECT_EQ(wires.at("CK"), 1);
+    EXPECT_EQ(wires.at("A"), 0);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    ASSERT_TRUE(ChooseAlternateSymbol(sheet, *u1, "COUNTER161"));
+    EXPECT_EQ(PinsOf(*u1), turned);
+    EXPECT_EQ(WiresAtPins(*u1), wires);
+    const std::string commands = Z9_SOURCE_DIR "/data/examples/counter-run.txt";
+    ASSERT_TRUE(RunDigital(commands))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CheckCounter(sheet.Doc());
+
+    CktViewWidget* reopened = SaveAndReopen(*sheet.Widget(), work.Path("turned-counter.ckt"));
+    ASSERT_NE(reopened, nullptr);
+    Schematic again(*reopened);
+    CPart* kept = PartNamed(again.Doc(), "U1");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(PinsOf(*kept), turned);
+    Turn(again, *kept, ID_ROTATE_COUNTERCLOCKWISE);
+    EXPECT_EQ(PinsOf(*kept), unturned);
+}
+
+// Two AND gates, one given its IEEE symbol and then turned, the other
+// turned with its wire kept on its output: Toggle IEEE-Graphic Symbol puts
+// the second gate's pins where the first's stand from its place, Undo and
+// Redo go between the two, and a second toggle brings the gate back where
+// it started, its output on its wire again.
+TEST_F(ExampleCircuits, ATurnedGateToggledTwiceComesBackWhereItStarted) {
+    Start();
+    Schematic sheet = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
+    UserHands hands(*frame, sheet);
+    ScopedDialogHandler<CDeviceSectionDlg> section(
+        [](CDeviceSectionDlg&) { return DialogResult::Ok; });
+    CPart* ieee = hands.Place({"Gates", "LS", "74X08"}, {960, 576});
+    CPart* gate = hands.Place({"Gates", "LS", "74X08"}, {960, 1344});
+    ASSERT_TRUE(ieee != nullptr && gate != nullptr);
+    const CPoint out = PinAt(*gate, 2);
+    hands.Wire(out, {out.x + 288, out.y});
+    hands.Arrow();
+    // The wire follows the output through the turn.
+    workbench.App().KeepVerticesWithPins = 1;
+    ASSERT_TRUE(ChooseAlternateSymbol(sheet, *ieee, "AND2 IEEE"));
+    Turn(sheet, *ieee, ID_ROTATE_CLOCKWISE);
+    Turn(sheet, *gate, ID_ROTATE_CLOCKWISE);
+    const std::map<std::string, CPoint> started = PinsOf(*gate);
+    const std::map<std::string, int> wires = WiresAtPins(*gate);
+    const CRect drawing = gate->GetSymbolRect();
+    ASSERT_GT(wires.at(gate->GetExtPins()->Group(0).GetElementAs(2)->GetName()), 0);
+
+    const auto toggle = [&] {
+        sheet.Click(gate->GetSymbolRect().CenterPoint());
+        ASSERT_TRUE(gate->IsSelected());
+        Command(ID_TOGGLE_IEEE_GRAPHIC_SYMBOL);
+    };
+    const auto standsAsTheIeeeGate = [&] {
+        EXPECT_EQ(gate->GetSymbol()->GetName(), "AND2 IEEE");
+        EXPECT_EQ(PinsFromPosition(*gate), PinsFromPosition(*ieee));
+        EXPECT_EQ(gate->GetSymbolRect().Width(), ieee->GetSymbolRect().Width());
+        EXPECT_EQ(gate->GetSymbolRect().Height(), ieee->GetSymbolRect().Height());
+    };
+    toggle();
+    standsAsTheIeeeGate();
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(gate->GetSymbol()->GetName(), "AND2");
+    EXPECT_EQ(PinsOf(*gate), started);
+    Command(ID_EDIT_REDO);
+    standsAsTheIeeeGate();
+    toggle();
+    EXPECT_EQ(gate->GetSymbol()->GetName(), "AND2");
+    EXPECT_EQ(PinsOf(*gate), started);
+    EXPECT_EQ(WiresAtPins(*gate), wires);
+    EXPECT_EQ(gate->GetSymbolRect(), drawing);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    workbench.App().KeepVerticesWithPins = 0;
 }

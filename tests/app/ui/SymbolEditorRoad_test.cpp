@@ -237,6 +237,45 @@ TEST_F(SymbolEditorRoad, TheBarsRepairPutsTheEditorsBarsBack) {
 
 namespace {
 
+// R1 turned clockwise with its wires kept on its pins, then its symbol
+// opened in the editor, a line drawn left of it and stored to the circuit:
+// the editor had the turned drawing, so the stored one stands turned too,
+// every pin where the turned part had it; R1 turned back counterclockwise
+// stands where it started.
+TEST_F(SymbolEditorRoad, ATurnedPartsStoredSymbolStaysTurned) {
+    CPart* r1 = Part("R1");
+    ASSERT_NE(r1, nullptr);
+    const std::vector<CPoint> unturned = PinsOnSheet(*r1);
+    workbench.App().KeepVerticesWithPins = 1;
+    Doc().SelectPart(r1);
+    circuit->View().OnCommand(ID_ROTATE_CLOCKWISE);
+    const std::vector<CPoint> turned = PinsOnSheet(*r1);
+    ASSERT_NE(turned, unturned);
+    SymedWidget* editor = OpenEditor(*r1);
+    ASSERT_NE(editor, nullptr);
+    CSymedDoc& sym = *editor->View().GetDoc();
+    editor->RunCommand(ID_LINE);
+    QWidget* canvas = editor->viewport();
+    const double zoom = editor->View().GetZoom();
+    const QPoint a(int(8 * zoom), int(32 * zoom)), b(int(8 * zoom), int(64 * zoom));
+    SendMouse(canvas, QEvent::MouseMove, a, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseMove, b, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    ASSERT_TRUE(sym.CanStoreToCircuit());
+    editor->RunCommand(40152);
+    EXPECT_EQ(PinsOnSheet(*r1), turned);
+    WindowOf(editor)->close();
+    PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); });
+
+    circuit->View().EndEditUpdate(false);
+    Doc().SelectPart(r1);
+    circuit->View().OnCommand(ID_ROTATE_COUNTERCLOCKWISE);
+    EXPECT_EQ(PinsOnSheet(*r1), unturned);
+    workbench.App().KeepVerticesWithPins = 0;
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
 // R1's element line, the nets built afresh.
 std::string ElementLine(CCktDoc& doc, const char* name) {
     EXPECT_TRUE(doc.UpdateWires(false, true, false));
