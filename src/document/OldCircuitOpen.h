@@ -26,7 +26,7 @@ struct OldCircuitOpen {
     // carry pin references of the simulator's own numbering).
     bool oldLogic = false;
     // Reads the rest of the file after the version word; reports its own
-    // failures and keeps what it read.
+    // failures, keeps what it read and tells how the read ended.
     std::function<OldCircuitRead(Archive& ar, CCktDoc& doc, bool oldLogic)> load;
 
     bool Active() const { return (version11 || oldLogic) && load != nullptr; }
