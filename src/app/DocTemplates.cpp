@@ -149,8 +149,7 @@ CDocument* CCircuitDocTemplate::OpenDocumentFile(const std::string& path, bool m
             Discard(doc, frame);
             return nullptr;
         }
-        doc->SetPathName(path);
-        if (autosave) {
+        if (TakeReadFile(doc, path) && autosave) {
             const std::vector<std::string> exts = GetExtensions();
             doc->SetPathName(CircuitPathOfAutosave(path, exts.empty() ? ".ckt" : exts.front()));
             doc->SetTitle(doc->GetTitle() + " (recovered)");

@@ -541,8 +541,10 @@ CDocument* Z9FrontEndApp::OpenThroughManager(const std::string& path) {
         // Only a compound file can read differently the second time; any
         // other file would fail again and say so twice. Its plain read may
         // fail at any version: the document stream need not lie in one
-        // piece in the file.
-        if (CompoundFile::HasSignature(path)) return OpenAsCompoundFile(path);
+        // piece in the file. An older-format open reads that format only:
+        // declined or failed, it is over.
+        if (CompoundFile::HasSignature(path) && !m_bImportV11 && !m_bImportOldLogic)
+            return OpenAsCompoundFile(path);
         return nullptr;
     }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);

@@ -229,7 +229,9 @@ void AfterLoad(CCktDoc& doc) {
 
 // A version 1.1 or older logic-simulator circuit: its version word, then
 // the loader's own sections. The loader reports a file it cannot follow
-// and the document keeps what was read.
+// and the document keeps what was read, though not as that file's: a save
+// of part of a circuit must never take the place of the whole. A No to one
+// of the loader's questions abandons the open.
 bool LoadOldCircuit(Archive& ar, CCktDoc& doc, const std::string& path) {
     const OldCircuitOpen& open = OldCircuitOpen::Get();
     if (ar.Bytes().size() < ar.Position() + 2) {
@@ -241,8 +243,14 @@ bool LoadOldCircuit(Archive& ar, CCktDoc& doc, const std::string& path) {
     doc.m_versionRead = static_cast<int16_t>(v);
     FileVersionRead = v;
     DocumentLoadScope loading(doc);
-    RunWithDeepStack([&] { open.load(ar, doc, open.oldLogic); });
+    OldCircuitRead read = OldCircuitRead::Whole;
+    RunWithDeepStack([&] { read = open.load(ar, doc, open.oldLogic); });
+    if (read == OldCircuitRead::Declined) {
+        doc.m_loadFailed = true;
+        return false;
+    }
     doc.m_loadFailed = false;
+    doc.m_bReadInPart = read == OldCircuitRead::Broken;
     AfterLoad(doc);
     return true;
 }

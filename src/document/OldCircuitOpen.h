@@ -8,6 +8,17 @@
 class Archive;
 class CCktDoc;
 
+// How the read of an older circuit ended.
+enum class OldCircuitRead {
+    // Every section was read.
+    Whole,
+    // The user answered No to a question: the open is abandoned.
+    Declined,
+    // The reader could not follow the file and said so; the document holds
+    // what was read before that.
+    Broken,
+};
+
 struct OldCircuitOpen {
     // The file is a version 1.1 circuit.
     bool version11 = false;
@@ -15,8 +26,8 @@ struct OldCircuitOpen {
     // carry pin references of the simulator's own numbering).
     bool oldLogic = false;
     // Reads the rest of the file after the version word; reports its own
-    // failures and keeps what it read.
-    std::function<void(Archive& ar, CCktDoc& doc, bool oldLogic)> load;
+    // failures, keeps what it read and tells how the read ended.
+    std::function<OldCircuitRead(Archive& ar, CCktDoc& doc, bool oldLogic)> load;
 
     bool Active() const { return (version11 || oldLogic) && load != nullptr; }
     static OldCircuitOpen& Get();

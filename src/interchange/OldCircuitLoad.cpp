@@ -518,18 +518,21 @@ void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, i
     wire->AddPin(intPin);
 }
 
-void LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic, PartsDatabase* parts) {
+OldCircuitRead LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic,
+                                    PartsDatabase* parts) {
     OldLoad load(doc, parts != nullptr ? parts : ChoosePartHooks::Get().GetParts(), oldLogic);
     try {
         load.Load(ar);
     } catch (const std::exception&) {
         ShowMessage(kOldCircuitError);
+        return OldCircuitRead::Broken;
     }
+    return load.context.abort ? OldCircuitRead::Declined : OldCircuitRead::Whole;
 }
 
 void InstallOldCircuitLoader() {
     OldCircuitOpen::Get().load = [](Archive& ar, CCktDoc& doc, bool oldLogic) {
-        LoadVersion11Circuit(ar, doc, oldLogic);
+        return LoadVersion11Circuit(ar, doc, oldLogic);
     };
 }
 

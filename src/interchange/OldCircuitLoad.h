@@ -6,6 +6,7 @@
 // every pin tied to its vertex again.
 #include <string>
 
+#include "document/OldCircuitOpen.h"
 #include "interchange/OldLogicNames.h"
 #include "interchange/OldLogicRecords.h"
 
@@ -17,9 +18,11 @@ class PartsDatabase;
 
 // Reads everything after the version word into the document; the version
 // read is FileVersionRead. A file the reader cannot follow is reported
-// with kOldCircuitError and the document keeps what was read. `parts`
+// with kOldCircuitError and the document keeps what was read (Broken); a
+// No to a section's question ends the read there (Declined). `parts`
 // null: the program's open parts database.
-void LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic, PartsDatabase* parts = nullptr);
+OldCircuitRead LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic,
+                                    PartsDatabase* parts = nullptr);
 
 // A new part of the class the database part's model asks for, or null;
 // `found` tells whether the database has the name.

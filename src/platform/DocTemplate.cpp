@@ -212,10 +212,21 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisi
             Discard(doc, frame);
             return nullptr;
         }
-        doc->SetPathName(path);
+        TakeReadFile(doc, path);
     }
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
+}
+
+bool CDocTemplate::TakeReadFile(CDocument* doc, const std::string& path) {
+    if (!doc->m_bReadInPart) {
+        doc->SetPathName(path);
+        return true;
+    }
+    doc->m_bReadInPart = false;
+    SetDefaultTitle(doc);
+    ++m_nUntitledCount;
+    return false;
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, bool makeVisible) {

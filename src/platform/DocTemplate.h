@@ -104,6 +104,10 @@ protected:
     bool InitNewDocument(CDocument* doc, bool makeVisible);
     // Throws the document and its frame away after a failed step.
     void Discard(CDocument* doc, CFrameWnd* frame);
+    // After a read: the document takes the file's path; read only in part,
+    // it is titled as a new document instead (Save asks for a name) and
+    // this answers false.
+    bool TakeReadFile(CDocument* doc, const std::string& path);
 
 private:
     int m_resourceId;

@@ -84,6 +84,10 @@ public:
     bool m_bAutoDelete = true;
     // Made for another document's use, never shown in a window.
     bool m_bEmbedded = false;
+    // Set by a read that kept only part of its file: what was read is not
+    // that file, so the open leaves the document untitled and no save of
+    // it replaces the file.
+    bool m_bReadInPart = false;
 
 protected:
     // The bytes of the file, or in compound-file mode those of its document

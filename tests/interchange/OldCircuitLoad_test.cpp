@@ -92,11 +92,11 @@ struct Sections {
 
 class OldCircuitLoad : public ::testing::Test {
 protected:
-    // Loads the bytes as a file of that read version.
+    // Loads the bytes as a file of that read version; every section is read.
     void Load(const Archive& written, int version = 3) {
         FileVersionScope scope(static_cast<uint16_t>(version), FileVersionWritten);
         Archive ar(written.Bytes());
-        LoadVersion11Circuit(ar, doc, true);
+        EXPECT_EQ(LoadVersion11Circuit(ar, doc, true), OldCircuitRead::Whole);
     }
     ScriptedUi ui;
     CCktDoc doc;
@@ -152,7 +152,7 @@ TEST_F(OldCircuitLoad, VerticesAreSizedByLongWordsFromVersion97) {
         s.Tag();
         FileVersionScope scope(static_cast<uint16_t>(version), FileVersionWritten);
         Archive ar(s.ar.Bytes());
-        LoadVersion11Circuit(ar, fresh, false);
+        EXPECT_EQ(LoadVersion11Circuit(ar, fresh, false), OldCircuitRead::Whole) << version;
         EXPECT_EQ(fresh.GetVertices().GetSize(), 2) << version;
         EXPECT_NE(fresh.GetLetters().GetElement(0), nullptr) << version;
     }
@@ -160,7 +160,7 @@ TEST_F(OldCircuitLoad, VerticesAreSizedByLongWordsFromVersion97) {
 }
 
 // The wire section asks above 1000 wires: 1000 reads on, 1001 asks and No
-// ends the load there.
+// ends the load there, declined.
 TEST_F(OldCircuitLoad, AWireSectionAbove1000Asks) {
     struct Case {
         int wires;
@@ -179,7 +179,9 @@ TEST_F(OldCircuitLoad, AWireSectionAbove1000Asks) {
         if (c.asks) local.Answer(MsgAnswer::No);
         FileVersionScope scope(3, FileVersionWritten);
         Archive ar(s.ar.Bytes());
-        LoadVersion11Circuit(ar, fresh, true);
+        EXPECT_EQ(LoadVersion11Circuit(ar, fresh, true),
+                  c.asks ? OldCircuitRead::Declined : OldCircuitRead::Whole)
+            << c.wires;
         EXPECT_EQ(local.Texts().size(), c.asks ? 1u : 0u) << c.wires;
         if (c.asks) {
             EXPECT_NE(local.Texts()[0].find("(no will abort the open operation)"),
@@ -230,7 +232,7 @@ TEST_F(OldCircuitLoad, FilesTheLoaderCannotFollowEndTheLoad) {
         c.write(s);
         FileVersionScope scope(3, FileVersionWritten);
         Archive ar(s.ar.Bytes());
-        LoadVersion11Circuit(ar, fresh, true);
+        EXPECT_EQ(LoadVersion11Circuit(ar, fresh, true), OldCircuitRead::Broken) << c.what;
         EXPECT_EQ(local.Texts(), (std::vector<std::string>{"Error loading version 1.1 circuit."}))
             << c.what;
     }

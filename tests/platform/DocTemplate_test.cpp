@@ -17,7 +17,8 @@
 
 namespace fs = std::filesystem;
 
-// A document holding one line of text, stored as an archive string.
+// A document holding one line of text, stored as an archive string. A
+// line ending in "..." stands for a file read only in part.
 class CNoteDoc : public CDocument {
     Z9_DECLARE_SERIAL(CNoteDoc)
 
@@ -29,6 +30,7 @@ public:
             ar.WriteString(text);
         } else {
             text = ar.ReadString();
+            m_bReadInPart = text.ends_with("...");
         }
     }
     void DeleteContents() override {
@@ -161,6 +163,29 @@ TEST_F(DocTemplateTest, OpenReadsTitlesAndReusesTheOpenDocument) {
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(app.OpenDocumentFile((dir / "." / "memo.nte").string()), doc);
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// What was read of a file read only in part is no copy of the file: it
+// opens untitled, as a new document, the file stays off the recent list,
+// and the next open of the file reads it again.
+TEST_F(DocTemplateTest, AFileReadInPartOpensUntitled) {
+    const std::string path = Write("cut.nte", "the start...");
+    auto* first = dynamic_cast<CNoteDoc*>(app.OpenDocumentFile(path));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, "the start...");
+    EXPECT_EQ(first->GetTitle(), "Note1");
+    EXPECT_EQ(first->GetPathName(), "");
+    EXPECT_FALSE(first->m_bReadInPart);
+    auto* second = dynamic_cast<CNoteDoc*>(app.OpenDocumentFile(path));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetTitle(), "Note2");
+    EXPECT_TRUE(app.GetRecentFileList()->GetFiles().empty());
+    // Numbered on with the new documents.
+    CDocument* fresh = notes->OpenDocumentFile({});
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetTitle(), "Note3");
     EXPECT_TRUE(ui.Texts().empty());
 }
 
