@@ -316,6 +316,11 @@ public:
     bool modelsChangedSinceRun = false;
     // The schematic editor's state (4 idle) and its unfinished edit.
     int32_t editorState = 4;
+    // The editor taken to `state` from outside its own mouse work (the
+    // parts trees, a command): what floats over the sheet, not yet dropped,
+    // is first withdrawn as Esc withdraws it, so no part stays in the
+    // circuit without its name and its pins' vertices.
+    void SetEditingState(int32_t state);
     bool editPending = false;
     // The random bits of the random initial state; tests script them.
     std::function<int()> randomBitSource;

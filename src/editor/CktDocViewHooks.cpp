@@ -18,6 +18,11 @@ CCktView* CCktDoc::GetCktView() const {
     return nullptr;
 }
 
+void CCktDoc::SetEditingState(int32_t state) {
+    if (CCktView* view = GetCktView()) view->WithdrawFloating();
+    editorState = state;
+}
+
 SchematicViewLink* CCktDoc::GetViewLink() const {
     if (m_viewLink != nullptr) return m_viewLink;
     return GetCktView();

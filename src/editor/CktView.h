@@ -340,6 +340,10 @@ public:
     // Ends what the mouse carries or draws, as Esc does: a device handed
     // over from the trees, a part or a paste following it, a wire.
     void WithdrawMouseOperation();
+    // The part of Esc that takes back what floats over the sheet and is
+    // not yet dropped: a handed-over device, a part being placed, a paste.
+    // True when something was withdrawn.
+    bool WithdrawFloating();
     CPart* PlacePartByName(const std::string& name, int& loadedFromDatabase, bool showMessages);
     // The digital classes that a maker is registered for by class name.
     CPart* PlaceDigitalPartByName(const std::string& className, const std::string& name,

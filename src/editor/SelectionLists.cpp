@@ -373,6 +373,13 @@ void CCktView::ClearSelection() {
 bool CCktView::EndEditUpdate(bool argument) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return true;
+    // A part still following the mouse has neither its name nor its pins'
+    // vertices, and a paste that floats is not yet joined where it lands:
+    // whatever ends the edit here (a save, a run, another placement or
+    // paste) withdraws them as Esc does rather than leave them half placed.
+    // A device handed over from the trees (state 9) is not in the circuit
+    // yet, and its own placement passes here.
+    if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) WithdrawFloating();
     DrawContext* dc = GetDrawContext();
     const bool wiringOrParts = !doc->GetSelectedVertices().IsEmpty() ||
                                !doc->GetSelectedSegments().IsEmpty() ||

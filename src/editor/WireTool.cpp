@@ -257,6 +257,24 @@ void CCktView::LayWireLeg(DrawContext& dc, CPoint from, CPoint to) {
     doc->SetModifiedFlag(true);
 }
 
+bool CCktView::WithdrawFloating() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return false;
+    // A device handed over from the parts trees that has not reached the
+    // sheet yet is simply not placed.
+    if (doc->editorState == 9) {
+        m_placeName.clear();
+        m_bDropPending = false;
+        doc->editorState = 4;
+        return true;
+    }
+    if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) {
+        CancelPlacement();
+        return true;
+    }
+    return false;
+}
+
 // ---- mouse and keys ---------------------------------------------------------------------
 
 void CCktView::OnWireTool() {
@@ -634,19 +652,7 @@ void CCktView::OnChar(int ch) {
 
 void CCktView::WithdrawMouseOperation() {
     CCktDoc* doc = GetDocument();
-    if (doc == nullptr) return;
-    // A device handed over from the parts trees that has not reached the
-    // sheet yet is simply not placed.
-    if (doc->editorState == 9) {
-        m_placeName.clear();
-        m_bDropPending = false;
-        doc->editorState = 4;
-        return;
-    }
-    if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) {
-        CancelPlacement();
-        return;
-    }
+    if (doc == nullptr || WithdrawFloating()) return;
     if (doc->editorState == 2 && Editor().currentTool == 1) {
         if (DrawContext* dc = GetDrawContext()) EndWire(*dc);
     }

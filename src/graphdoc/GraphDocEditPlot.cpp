@@ -105,7 +105,8 @@ void CGraphDoc::EditPlot(int position) {
             other->SetData(nullptr);
             other->Evaluate();
         }
-    } else if (!meta) {
+    } else if (!meta && !takesExpression) {
+        // A plot whose expression the dialog refused keeps its name too.
         s->SetName(data.name);
         m_signalPositions[LowerGraphDocEditPlot(data.name)] = position;
     }

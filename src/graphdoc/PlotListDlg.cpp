@@ -464,9 +464,12 @@ void CPlotListDlgData::EditSelectedPlot() {
             return;
         }
         plot->SetName(data.name);
-    } else {
+    } else if (data.expression) {
+        // Without a compiled expression the dialog refused the edit ("not
+        // added or modified"): the plot keeps its name, text and expression,
+        // so the next run compiles what it drew before.
         plot->SetName(data.name);
-        if (data.expression) plot->SetExpression(data.expression.Get());
+        plot->SetExpression(data.expression.Get());
         plot->SetExpressionText(data.expressionText);
         // The edited plot may feed other expression plots.
         for (TSignal* other : plots) {

@@ -170,6 +170,21 @@ int CGridCtrl::ClearSelection() {
     return 0;
 }
 
+int CGridCtrl::StartAfresh() {
+    CGridSettings& s = *m_sheet;
+    // A Shift left over from the last key would reach the moves below and
+    // stretch a block into cells that are not the ones the user marked.
+    s.lastInputKind = GridInput::Keyboard;
+    s.lastInputKeys = 0;
+    s.selection->ClearBlocks();
+    if (s.numberCols > 0 && s.numberRows > 0) SetCurrentCell(0, 0);
+    ClearSelection();
+    // The current cell alone, as a plain move leaves it: the anchor of the
+    // block the next Shift move marks.
+    if (s.currentCol >= 0 && s.currentRow >= 0) s.selection->StartBlock(s.currentCol, s.currentRow);
+    return 0;
+}
+
 int CGridCtrl::SelectRange(int firstCol, int firstRow, int lastCol, int lastRow) {
     CGridSettings& s = *m_sheet;
     if (s.multiSelectMode) {
@@ -196,7 +211,10 @@ int CGridCtrl::CopySelected(std::string& text, int clear) {
     int lastRow = 0;
     bool first = true;
     CGridCell cell;
+    const CGridSettings& s = *m_sheet;
     for (int more = EnumFirstSelected(col, row); more == 0; more = EnumNextSelected(col, row)) {
+        // The headings are no cells of the sheet: their text is not copied.
+        if (col < 0 || row < 0 || col >= s.numberCols || row >= s.numberRows) continue;
         if (!first) text += row == lastRow ? '\t' : '\n';
         first = false;
         lastRow = row;

@@ -200,6 +200,10 @@ public:
     // ---- selection, clipboard and menu -----------------------------------
     int SetMultiSelectMode(int mode);
     int ClearSelection();
+    // The sheet as a new one meets the user: no block marked, no key of the
+    // last input held, the current cell at the first cell (and the anchor of
+    // the next block).
+    int StartAfresh();
     int SelectRange(int firstCol, int firstRow, int lastCol, int lastRow);
     int EnumFirstSelected(int& col, int& row);
     int EnumNextSelected(int& col, int& row);

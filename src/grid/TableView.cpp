@@ -302,6 +302,14 @@ int CTableView::LineOf(const TSignal& signal) const {
 void CTableView::RebuildTable() { Rebuild(false); }
 
 void CTableView::Rebuild(bool keepLines) {
+    // A rebuilt table is a new sheet: the block marked in the old one and
+    // the keys that marked it do not carry over.
+    m_grid.StartAfresh();
+    FillTable(keepLines);
+    m_grid.StartAfresh();
+}
+
+void CTableView::FillTable(bool keepLines) {
     m_grid.SetNumberRows(0, 0);
     m_grid.SetNumberCols(0, 0);
     m_lastX = -1.0;

@@ -236,6 +236,7 @@ private:
     // Fills the table; `keepLines`: a table of traces keeps the lines it
     // counted when it shows the same histories (a new layout or settings).
     void Rebuild(bool keepLines);
+    void FillTable(bool keepLines);
     // The histories of the shown traces, in display order.
     std::vector<CPortChangeList*> ShownHistories() const;
     // A table whose lines come from traces alone counts them, a slice at a

@@ -209,7 +209,7 @@ BrowserSwitches DevicesBarHost::GetSwitches() const {
 }
 
 void DevicesBarHost::SetEditingState(int state) {
-    if (CCktDoc* doc = activeDocument ? activeDocument() : nullptr) doc->editorState = state;
+    if (CCktDoc* doc = activeDocument ? activeDocument() : nullptr) doc->SetEditingState(state);
 }
 
 void DevicesBarHost::HandOff(void* view, const std::string& name) {

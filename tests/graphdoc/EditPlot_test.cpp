@@ -7,6 +7,7 @@
 
 #include "GraphDocTesting.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/PlotListDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "results/EditSignalData.h"
@@ -162,4 +163,48 @@ TEST(EditPlot, TheDialogsOwnRulesOverTheGraph) {
     CEditSignalDlgData meta;
     meta.graph = &t.g;
     EXPECT_TRUE(CEditSignalDlg(meta).IsExpressionReadOnly());
+}
+
+// The dialog built no expression from the text ("Can't parse expression.
+// Plot expression not added or modified."): the plot keeps its name, its
+// text and its compiled expression, on the graph and in Edit Plots' list.
+TEST(EditPlot, ARefusedExpressionLeavesThePlotAsItWas) {
+    Graph t;
+    ScriptedUi ui;
+    {
+        ScopedDialogHandler<CEditSignalDlgData> dialog(Fill("k4", "4*v(in)"));
+        t.g.NewPlot();
+    }
+    TSignal* k4 = t.g.FindSignal("k4");
+    ASSERT_NE(k4, nullptr);
+    const CVirtualExpression* compiled = k4->GetExpression();
+    ASSERT_NE(compiled, nullptr);
+    const auto expectKept = [&](TSignal* plot) {
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->GetName(), "k4");
+        EXPECT_EQ(plot->GetExpressionText(), "4*v(in)");
+        EXPECT_NE(plot->GetExpression(), nullptr);
+        EXPECT_DOUBLE_EQ(plot->GetReal(2), 12.0);
+    };
+    {
+        ScopedDialogHandler<CEditSignalDlgData> dialog(Fill("renamed", "4*+"));
+        t.g.EditPlot(k4->GetIndex());
+    }
+    expectKept(t.g.FindSignal("k4"));
+    EXPECT_EQ(t.g.FindSignal("k4")->GetExpression(), compiled);
+    EXPECT_EQ(t.g.FindSignal("renamed"), nullptr);
+
+    ScopedDialogHandler<CEditSignalDlgData> refuse(Fill("renamed", "4*+"));
+    ScopedDialogHandler<CPlotListDlgData> list([&](CPlotListDlgData& d) {
+        for (size_t i = 0; i < d.plotList.size(); ++i)
+            if (d.plotList[i] == "k4") d.selectedPlots = {static_cast<int>(i)};
+        EXPECT_EQ(d.selectedPlots.size(), 1u);
+        d.EditSelectedPlot();
+        expectKept(d.FindPlot("k4"));
+        EXPECT_EQ(d.FindPlot("renamed"), nullptr);
+        return DialogResult::Ok;
+    });
+    t.g.EditPlots();
+    expectKept(t.g.FindSignal("k4"));
+    EXPECT_EQ(t.g.FindSignal("renamed"), nullptr);
 }

@@ -20,6 +20,7 @@
 #include "graphdoc/PlotListDlg.h"
 #include "graphdoc/ShowData.h"
 #include "graphdoc/TableSettingsData.h"
+#include "grid/GridCellArea.h"
 #include "grid/GridPrint.h"
 #include "grid/TableMenus.h"
 #include "grid/TableWindow.h"
@@ -230,6 +231,39 @@ TEST_F(TableFixture, CopyTakesExactlyTheSelection) {
     g.CGridCtrl::SelectRange(0, 0, 2, 1);
     EXPECT_EQ(view.OnCopy(), "a\tb\tc\nd\te\tf");
     EXPECT_EQ(ui.Clipboard().value_or(""), "a\tb\tc\nd\te\tf");
+}
+
+// A block marked with the keys, then the table transposed: the new table
+// has no block, its current cell is the first data cell and the Shift of
+// the last key does not stretch anything, so the copy is that cell alone;
+// a block reaching into the headings copies its data cells only.
+TEST_F(TableFixture, ARebuiltTableStartsAtItsFirstCellWithoutABlock) {
+    TSignal* time = Index("time", {0, 1, 2});
+    Add(time);
+    Add(Signal("v", {5, 6, 7}, time));
+    view.RebuildTable();
+    CResultGrid& g = view.Grid();
+    CGridCellArea& keys = g.CellArea();
+    const auto text = [&](int col, int row) { return g.QuickGetText(col, row); };
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        keys.OnKeyDown(GridKey::Home, GridKeys::Control, false);
+        keys.OnKeyDown(GridKey::Right, GridKeys::Shift, false);
+        keys.OnKeyDown(GridKey::Down, GridKeys::Shift, false);
+        EXPECT_EQ(view.OnCopy(),
+                  text(0, 0) + "\t" + text(1, 0) + "\n" + text(0, 1) + "\t" + text(1, 1));
+        view.OnTranspose();
+        EXPECT_EQ(g.GetCurrentColumn(), 0);
+        EXPECT_EQ(g.GetCurrentRow(), 0);
+        // The current cell alone is marked.
+        int l = -1, t = -1, r = -1, b = -1;
+        g.Sheet().selection->GetTotalRange(l, t, r, b);
+        EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({0, 0, 0, 0}));
+        EXPECT_EQ(view.OnCopy(), text(0, 0));
+    }
+    g.CGridCtrl::SelectRange(-1, -1, 1, 1);
+    EXPECT_EQ(view.OnCopy(),
+              text(0, 0) + "\t" + text(1, 0) + "\n" + text(0, 1) + "\t" + text(1, 1));
 }
 
 TEST_F(TableFixture, RemovingLines) {

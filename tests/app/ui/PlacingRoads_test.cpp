@@ -4,6 +4,7 @@
 // sheet stays where the user works, and a cancelled model dialog changes
 // nothing.
 #include <QImage>
+#include <set>
 
 #include "RoadSupport.h"
 #include "editor/UndoGroup.h"
@@ -36,6 +37,22 @@ int InkAt(CktViewWidget& widget, Schematic& sheet, const CRect& body, CPoint at,
         for (int x = std::max(0, a.x()); x <= std::min(picture.width() - 1, b.x()); ++x)
             ink += qGray(picture.pixel(x, y)) < 64 ? 1 : 0;
     return ink;
+}
+
+// Every part of the circuit has a name of its own (grounds share theirs)
+// and a vertex at each of its pins.
+void ExpectWholeParts(CCktDoc& doc) {
+    std::set<std::string> names;
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr) continue;
+        std::string name = part->GetInstanceName();
+        EXPECT_FALSE(name.empty());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!part->IsGround()) EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        for (int i = 0; CExtPin* pin = part->GetExtPin(i); ++i)
+            EXPECT_NE(pin->GetVertex(), nullptr) << name << " pin " << i;
+    }
 }
 
 class PlacingRoads : public WorkbenchRoad {
@@ -203,6 +220,109 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
     // The ports' own placement is still there to undo.
     EXPECT_EQ(LiveParts(doc), 2);
     EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Place");
+}
+
+// A part that floats over the sheet, from the Devices tab, a menu or a
+// paste, while the Devices tab takes the circuit out of the placement (its
+// current row moved with the keys, a category opened, its lists refreshed
+// by the options bar) or File > Save ends the edit. The part is withdrawn
+// as Esc withdraws it: the
+// circuit is as it was, the next click places nothing, and every part,
+// after a save and a reopen too, has its own name and its pins' vertices.
+TEST_F(PlacingRoads, TheDevicesTabWithdrawsThePartThatFloats) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "floating.ckt");
+    ASSERT_NE(widget, nullptr);
+    qobject_cast<QMdiSubWindow*>(widget->parentWidget())->showMaximized();
+    Activate(widget);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    QTreeWidget* tree = frame->TabViewBar()->CategoryTree();
+    ASSERT_NE(tree, nullptr);
+    const QStringList resistor{"Analog", "Passive", "Resistors", "1K"};
+
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"Devices tab", [&] { PickInTree(resistor); }},
+        {"Resistor menu item", [&] { CommandAction(*frame, ID_RESISTOR)->trigger(); }},
+        {"Paste",
+         [&] {
+             widget->setFocus();
+             sheet.View().SelectAll();
+             CommandAction(*frame, ID_EDIT_COPY)->trigger();
+             sheet.View().ClearSelection();
+             CommandAction(*frame, ID_EDIT_PASTE)->trigger();
+         }},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> interruptions = {
+        {"the tree's row moved with Down",
+         [&] {
+             tree->setFocus();
+             PressKey(*frame, tree, Qt::Key_Down);
+         }},
+        {"a category opened",
+         [&] {
+             QTreeWidgetItem* passive = OpenPath(tree, {"Analog", "Passive"});
+             ASSERT_NE(passive, nullptr);
+             passive->setExpanded(false);
+             QApplication::processEvents();
+             passive->setExpanded(true);
+         }},
+        {"the lists refreshed by the options bar",
+         [&] {
+             // Clicked twice: the lists as they were, refreshed twice.
+             QCheckBox* models = frame->TabViewBar()->OptionsBar()->ModelsBox();
+             models->click();
+             QApplication::processEvents();
+             models->click();
+         }},
+        {"File > Save", [&] { Command(ID_FILE_SAVE); }},
+    };
+    const CPoint at(1152, 960);
+    for (const auto& [startName, start] : starts) {
+        for (const auto& [interruptionName, interrupt] : interruptions) {
+            SCOPED_TRACE(std::string(startName) + ", then " + interruptionName);
+            ui.Clear();
+            sheet.View().EndEditUpdate(true);
+            const std::string before = Contents(doc);
+            const size_t undo = doc.GetUndoList().size();
+            const int parts = LiveParts(doc);
+            start();
+            QApplication::processEvents();
+            sheet.Move({at.x - 96, at.y});
+            sheet.Move(at);
+            ASSERT_TRUE(doc.editorState == 5 || doc.editorState == 3)
+                << doc.editorState << ::testing::PrintToString(ui.Texts());
+            interrupt();
+            QApplication::processEvents();
+            EXPECT_EQ(doc.editorState, 4);
+            EXPECT_EQ(LiveParts(doc), parts);
+            // The click that would have dropped it places nothing.
+            sheet.Move(at);
+            sheet.Click(at);
+            QApplication::processEvents();
+            EXPECT_EQ(LiveParts(doc), parts);
+            sheet.View().EndEditUpdate(true);
+            EXPECT_EQ(Contents(doc), before);
+            EXPECT_EQ(doc.GetUndoList().size(), undo);
+            ExpectWholeParts(doc);
+            EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        }
+    }
+    // A part placed whole after all that, and the circuit saved and opened
+    // again: every part whole, as it was saved.
+    PickInTree(resistor);
+    sheet.Move({at.x - 96, at.y});
+    sheet.Move(at);
+    sheet.Click(at);
+    QApplication::processEvents();
+    sheet.View().EndEditUpdate(true);
+    ExpectWholeParts(doc);
+    const std::string saved = Contents(doc);
+    CktViewWidget* reopened = SaveAndReopen(*widget);
+    ASSERT_NE(reopened, nullptr);
+    CCktDoc& again = *reopened->View().GetDocument();
+    EXPECT_EQ(Contents(again), saved);
+    ExpectWholeParts(again);
 }
 
 // A part chosen from a menu while the pointer is off the sheet (over the

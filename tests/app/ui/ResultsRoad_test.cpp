@@ -181,6 +181,45 @@ public:
         return shown;
     }
 
+    // The Edit Signal dialog, once it opens, given a plot name and an
+    // expression and closed with OK; `seen` tells that it came.
+    static void TypeInEditSignal(const QString& name, const QString& text, bool& seen) {
+        QTimer::singleShot(0, [&seen, name, text] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("Edit Signal")) return;
+            seen = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("2575"))->setText(name);
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("2572"))->setPlainText(text);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    // The middle of the legend's cell for the plot at that position, as the
+    // view lays the legend out; (-1, -1) when it shows none.
+    static QPoint LegendCellOf(CGraphView& view, int position) {
+        CGraphDoc& doc = *view.GetGraphDoc();
+        std::vector<int> cells;
+        const int indexPos = doc.FindIndexSignalPos();
+        if (indexPos >= 0) cells.push_back(indexPos);
+        for (int i = 0; i < doc.GetSignalCount(); ++i) {
+            TSignal* s = doc.GetSignalAt(i);
+            if (s != nullptr && s->IsShown() && !s->IsIndex()) cells.push_back(i);
+        }
+        const CRect legend = view.LegendBlock();
+        const CRect client = view.GetOutputClientRect(1.0, 0);
+        int x = 0, y = legend.top + 5;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (k > 0 && x + view.m_legendCellWidth > client.right) {
+                x = 0;
+                y += view.m_legendRowHeight;
+            }
+            if (cells[k] == position)
+                return {x + (view.m_legendCellWidth - 10) / 2, y + view.m_legendRowHeight / 2};
+            x += view.m_legendCellWidth;
+        }
+        return {-1, -1};
+    }
+
     QTreeWidget* WorkspaceTree() {
         return frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
     }
@@ -316,6 +355,128 @@ TEST_F(ResultsRoad, NewPlotOpensThePlotEditorInAGraph) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
+// An expression the Edit Signal dialog cannot parse is refused ("not added
+// or modified"), and so it is, whichever way the dialog was opened: from
+// Edit Plots > Edit Plot..., from a double-click on the plot's legend cell,
+// from Edit > New Plot.... The plot keeps its name, its text and its curve,
+// and the next run draws it again beside the plot left alone.
+TEST_F(ResultsRoad, ARefusedPlotEditLeavesThePlotForTheNextRun) {
+    Start();
+    GraphWidget* ac = RunRcLowpassAc("refused.ckt");
+    ASSERT_NE(ac, nullptr);
+    Maximize(ac);
+    CGraphDoc* doc = ac->View().GetGraphDoc();
+    std::string vector;
+    for (TSignal* s : doc->GetSimulationResult()->GetSignals())
+        if (s != nullptr && s->GetName().rfind("v(", 0) == 0) vector = s->GetName();
+    ASSERT_FALSE(vector.empty());
+    const std::string k4Text = "4*" + vector, k5Text = "5*" + vector;
+    for (const auto& [name, text] : {std::pair{"k4", k4Text}, std::pair{"k5", k5Text}}) {
+        bool seen = false;
+        TypeInEditSignal(QString::fromLatin1(name), QString::fromStdString(text), seen);
+        GraphCommand(*ac, ID_NEW_PLOT);
+        ASSERT_TRUE(seen) << name;
+        ASSERT_NE(doc->FindSignal(name), nullptr) << ::testing::PrintToString(ui.Texts());
+    }
+    TSignal* k4 = doc->FindSignal("k4");
+    CVirtualExpression* compiled = k4->GetExpression();
+    ASSERT_NE(compiled, nullptr);
+    std::vector<double> curve;
+    for (int32_t p = 0; p < k4->GetCount(); ++p) curve.push_back(k4->GetReal(p));
+    ASSERT_GT(curve.size(), 10u);
+    const int plots = doc->GetSignalCount();
+    const std::string refused = "Can't parse expression.  Plot expression not added or modified.";
+    // The plot as it was, after each refusal. (Edit Plots builds the
+    // graph's plots anew from copies: its expression is a copy then.)
+    const auto expectKept = [&](CGraphDoc& graph) {
+        EXPECT_EQ(graph.FindSignal("renamed"), nullptr);
+        TSignal* plot = graph.FindSignal("k4");
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->GetExpressionText(), k4Text);
+        if (compiled != nullptr) EXPECT_EQ(plot->GetExpression(), compiled);
+        EXPECT_NE(plot->GetExpression(), nullptr);
+        ASSERT_EQ(plot->GetCount(), static_cast<int32_t>(curve.size()));
+        for (int32_t p = 0; p < plot->GetCount(); ++p)
+            ASSERT_DOUBLE_EQ(plot->GetReal(p), curve[static_cast<size_t>(p)]) << p;
+        EXPECT_EQ(graph.GetSignalCount(), plots);
+        ASSERT_FALSE(ui.Texts().empty());
+        EXPECT_EQ(ui.Texts().back(), refused) << ::testing::PrintToString(ui.Texts());
+    };
+
+    {
+        SCOPED_TRACE("Edit Plots > Edit Plot...");
+        ui.Clear();
+        compiled = nullptr;
+        bool listed = false, seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* list = dialog != nullptr ? dialog->findChild<QListWidget*>(QStringLiteral("2260"))
+                                           : nullptr;
+            if (list == nullptr) return;
+            const QList<QListWidgetItem*> found = list->findItems("k4", Qt::MatchExactly);
+            if (found.size() == 1) {
+                listed = true;
+                list->setCurrentItem(found[0]);
+                TypeInEditSignal(QStringLiteral("renamed"), QStringLiteral("4*+"), seen);
+                dialog->findChild<QPushButton*>(QStringLiteral("2574"))->click();
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        GraphCommand(*ac, ID_EDIT_PLOTS);
+        ASSERT_TRUE(listed);
+        ASSERT_TRUE(seen);
+        doc = ac->View().GetGraphDoc();
+        expectKept(*doc);
+        compiled = doc->FindSignal("k4")->GetExpression();
+    }
+    {
+        SCOPED_TRACE("the legend");
+        ui.Clear();
+        int position = -1;
+        for (int i = 0; i < doc->GetSignalCount(); ++i)
+            if (doc->GetSignalAt(i) == doc->FindSignal("k4")) position = i;
+        const QPoint cell = LegendCellOf(ac->View(), position);
+        ASSERT_GE(cell.x(), 0);
+        bool seen = false;
+        TypeInEditSignal(QStringLiteral("renamed"), QStringLiteral("4*+"), seen);
+        DoubleClick(ac->viewport(), cell);
+        PumpUntil([] { return false; }, 100);
+        ASSERT_TRUE(seen);
+        expectKept(*doc);
+    }
+    {
+        SCOPED_TRACE("Edit > New Plot...");
+        ui.Clear();
+        bool seen = false;
+        TypeInEditSignal(QStringLiteral("renamed"), QStringLiteral("4*+"), seen);
+        GraphCommand(*ac, ID_NEW_PLOT);
+        ASSERT_TRUE(seen);
+        expectKept(*doc);
+    }
+    ScreenshotWindow(*frame, "refused-plot-edit");
+
+    // The next run's graph draws both plots from their texts.
+    CktViewWidget* circuit = CircuitWindowOf(*frame, work.Path("refused.ckt"));
+    ASSERT_NE(circuit, nullptr);
+    Activate(circuit);
+    Schematic sheet(*circuit);
+    UserHands hands(*frame, sheet);
+    ui.Clear();
+    ASSERT_TRUE(Run(hands, 2)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    GraphWidget* next = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(next, nullptr);
+    CGraphDoc& again = *next->View().GetGraphDoc();
+    for (const auto& [name, text] : {std::pair{"k4", k4Text}, std::pair{"k5", k5Text}}) {
+        SCOPED_TRACE(name);
+        TSignal* plot = again.FindSignal(name);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->GetExpressionText(), text);
+        EXPECT_NE(plot->GetExpression(), nullptr);
+        EXPECT_GT(plot->GetCount(), 10);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
 // The crosshair read at a column, then Edit Plots > Show All: every legend
 // cell reads its own plot at that column, the newly shown ones too.
 TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
@@ -435,6 +596,73 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
     ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
     SCOPED_TRACE("the table made from the kept one");
     ExpectTableReadsShownPlots(graph, *table);
+}
+
+// The transient table: a block marked with the keys, then the table built
+// anew (Edit > Transpose Table, the table's Edit Plots): the new table has
+// no block and its current cell at the first data cell, so Ctrl+C copies
+// that cell; a block marked in it with the keys copies as a rectangle of
+// data cells, never a heading's text.
+TEST_F(ResultsRoad, ARebuiltTableCopiesItsOwnDataCellsOnly) {
+    Start();
+    ASSERT_NE(RunRcLowpassAc("copied.ckt"), nullptr);
+    GraphWidget* tran = GraphOfKind(kAnalysisTran);
+    ASSERT_NE(tran, nullptr);
+    Maximize(tran);
+    TableWidget* table = OpenTableView();
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    CGridCtrl& grid = table->View().Grid();
+    QWidget* cells = table->GridWindow().CellArea();
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        cells->setFocus();
+        PressKey(*frame, cells, k, mods);
+    };
+    // Ctrl+Home, Shift+Right, Shift+Down: the top left two by two.
+    const auto markBlock = [&] {
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        key(Qt::Key_Down, Qt::ShiftModifier);
+    };
+    const auto copy = [&] {
+        ui.Clear();
+        key(Qt::Key_C, Qt::ControlModifier);
+        return ui.Clipboard().value_or("<nothing>");
+    };
+    const auto text = [&](int col, int row) { return grid.QuickGetText(col, row); };
+    const auto block = [&] {
+        return text(0, 0) + "\t" + text(1, 0) + "\n" + text(0, 1) + "\t" + text(1, 1);
+    };
+    Activate(table);
+    markBlock();
+    ASSERT_EQ(copy(), block()) << "the block before any rebuild";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> rebuilds = {
+        {"Edit > Transpose Table", [&] { Command(ID_TRANSPOSE_TABLE); }},
+        {"Edit > Transpose Table again", [&] { Command(ID_TRANSPOSE_TABLE); }},
+        {"the table's Edit Plots", [&] { ASSERT_TRUE(OkDialogOf(ID_EDIT_PLOTS)); }},
+    };
+    for (const auto& [name, rebuild] : rebuilds) {
+        SCOPED_TRACE(name);
+        Activate(table);
+        markBlock();
+        rebuild();
+        PumpUntil([] { return false; }, 100);
+        Activate(table);
+        ASSERT_GE(grid.GetNumberCols(), 2);
+        ASSERT_GE(grid.GetNumberRows(), 2);
+        EXPECT_EQ(grid.GetCurrentColumn(), 0);
+        EXPECT_EQ(grid.GetCurrentRow(), 0);
+        // The current cell alone is marked.
+        int l = -1, t = -1, r = -1, b = -1;
+        grid.Sheet().selection->GetTotalRange(l, t, r, b);
+        EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({0, 0, 0, 0}));
+        // The current cell alone.
+        EXPECT_EQ(copy(), text(0, 0));
+        // A block marked anew is a rectangle of data cells.
+        markBlock();
+        EXPECT_EQ(copy(), block());
+    }
+    ScreenshotWindow(*frame, "rebuilt-table-copy");
 }
 
 // The common-emitter's AC sweep, 20 points a decade up to 100 MHz, and the
