@@ -23,13 +23,18 @@
 
 namespace {
 
+// An engine that starts every run it is given.
 struct EngineHost : CktViewHost {
     AppSettings* Settings() override { return &settings; }
     int16_t CountRuns(CSimIF&) override { return 3; }
     void RunInteractive(CSimIF&, int16_t run) override {
         runs.push_back("interactive " + std::to_string(run));
+        EngineRun.running = 1;
     }
-    void RunBatch(CSimIF&, int16_t run) override { runs.push_back("batch " + std::to_string(run)); }
+    void RunBatch(CSimIF&, int16_t run) override {
+        runs.push_back("batch " + std::to_string(run));
+        EngineRun.running = 1;
+    }
     int SessionRunState() const override { return sessionState; }
     void UpdateSimStatus(bool clear) override { statusCleared += clear ? 1 : 0; }
     void SaveSettings() override { ++saves; }
