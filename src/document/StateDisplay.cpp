@@ -268,8 +268,8 @@ void CCktDoc::RunStateDisplayOp() {
     CSimIF& simIF = *m_pSimIF;
     // The circuit counts as running once its session reads the run, as for
     // every run: a run refused before it starts leaves it as it was.
-    // Earlier results stay open beside the values; the run's start is the
-    // only reader of the setting, so it is given back as soon as that is by.
+    // Earlier results stay open beside the values; only the run's start
+    // reads the setting, so it is given back once the start is over.
     const int32_t replace = simIF.m_replaceResults;
     simIF.m_replaceResults = 0;
     simIF.m_stateDisplayRun = 1;
