@@ -142,8 +142,14 @@ TEST_F(OpPointValuesRoad, AFreshCircuitShowsItsValuesAskingNothingAndRunsItsSetU
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->m_hasData, 1);
     EXPECT_EQ(run->FindResult(kAnalysisAc), nullptr);
-    // Every net shows its voltage from that result.
+    // Every net shows its voltage from that result, and the menu says the
+    // values are on.
     EXPECT_TRUE(circuit.m_voltageTextShown);
+    Activate(widget);
+    frame->RefreshCommandUI();
+    QAction* item = MenuBarItem(*frame, ID_SHOW_OP_POINT_VALUES);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
     int shown = 0;
     for (CElementInList* e : circuit.GetWires()) {
         auto* wire = dynamic_cast<CWire*>(e);
@@ -157,8 +163,10 @@ TEST_F(OpPointValuesRoad, AFreshCircuitShowsItsValuesAskingNothingAndRunsItsSetU
     EXPECT_EQ(simIF.m_stateDisplayRun, 0);
     EXPECT_EQ(simIF.m_replaceResults, 1);
     EXPECT_EQ(simIF.m_simRunning, 0);
+    ExpectIdle(*widget);
 
-    // F5: the set-up runs, unasked, and its AC sweep opens its graph.
+    // The Run button: the set-up runs, unasked, and its AC sweep opens its
+    // graph.
     ui.Clear();
     std::vector<GraphWidget*> opened;
     ASSERT_TRUE(Run(hands, 1, &opened)) << DescribeWindows(*frame);
