@@ -79,8 +79,7 @@ public:
     // ---- the state display ----
     // Whether an engine run of any circuit may be in progress.
     virtual bool IsSimulationRunning() const;
-    // Before the state display's own run: the session's run flag cleared,
-    // the replace-results setting of the circuit put aside and cleared.
+    // Before the state display's own run: the session's run flag cleared.
     virtual void PrepareStateDisplayRun(CCktDoc& doc) {}
     // The application settings "Show Node Voltages" and "Show Node Numbers".
     virtual void StoreDisplaySetting(const char* name, int value) {}

@@ -265,8 +265,19 @@ void CCktDoc::RunStateDisplayOp() {
     CktDocHooks& hooks = CktDocHooks::Get();
     if (m_pSimIF == nullptr || m_pSimIF->m_simRunning != 0 || hooks.IsSimulationRunning()) return;
     hooks.PrepareStateDisplayRun(*this);
-    m_pSimIF->m_simRunning = 1;
+    CSimIF& simIF = *m_pSimIF;
+    // The circuit counts as running once its session reads the run, as for
+    // every run: a run refused before it starts leaves it as it was.
+    // Earlier results stay open beside the values; only the run's start
+    // reads the setting, so it is given back once the start is over.
+    const int32_t replace = simIF.m_replaceResults;
+    simIF.m_replaceResults = 0;
+    simIF.m_stateDisplayRun = 1;
     if (SchematicViewLink* link = GetViewLink()) link->RunSimulation();
+    simIF.m_replaceResults = replace;
+    // The session clears the flag when the run ends; a run that never
+    // started leaves the next Run the set-up's analyses.
+    if (!hooks.IsSimulationRunning()) simIF.m_stateDisplayRun = 0;
     m_ssStale = 0;
     m_ssRunNeeded = 0;
     if (m_showCurrentText != 0) m_ssCurrentStale = 0;
@@ -361,6 +372,10 @@ void CCktDoc::OnUpdateShowNodeNumbers(CCmdUI& ui) {
 void CCktDoc::OnShowOpPointValues() {
     m_showVoltageText = m_voltageTextShown ? 0 : 1;
     CktDocHooks::Get().StoreDisplaySetting("Show Node Voltages", m_showVoltageText);
+    // The circuit's steady-state display asks for the same: the state
+    // display's run draws and leaves what that display asks for.
+    if (CSimulation* display = m_pSimIF != nullptr ? m_pSimIF->GetStateDisplay() : nullptr)
+        display->m_showVoltageText = m_showVoltageText;
     bool ran = false, checkCurrents = false;
     if (m_ssPending || m_ssRunNeeded != 0) {
         if (m_showVoltageText != 0) {

@@ -121,7 +121,10 @@ void CCktView::RunSimulation() {
     CktViewHost& host = CktViewHost::Get();
     try {
         CSimIF* simIF = doc->GetSimIF();
-        if (simIF != nullptr && m_networkRun == 0)
+        // The state display's own run: its operating point alone, with none
+        // of the set-up's analyses after it.
+        const bool stateDisplay = simIF != nullptr && simIF->m_stateDisplayRun != 0;
+        if (simIF != nullptr && m_networkRun == 0 && !stateDisplay)
             NetworkAnalysis.savedReplaceResults = simIF->m_replaceResults;
         g_showEvalFailures = true;
         switch (doc->editorState) {
@@ -159,7 +162,7 @@ void CCktView::RunSimulation() {
             const bool batch = settings != nullptr && settings->m_bBatchMode;
             int16_t run = -1;
             if (settings == nullptr || settings->IsXRezerEngine()) {
-                EngineRun.runTotal = host.CountRuns(*simIF);
+                EngineRun.runTotal = stateDisplay ? int16_t{1} : host.CountRuns(*simIF);
                 EngineRun.runIndex = 0;
                 run = 0;
             }
@@ -167,8 +170,13 @@ void CCktView::RunSimulation() {
                 host.RunBatch(*simIF, run);
             else
                 host.RunInteractive(*simIF, run);
-            if (simIF->IsNetworkAnalysisSelected() && NetworkAnalysis.seriesActive == 0 &&
-                m_networkRun == 0) {
+            // A run refused before its engine started (a question answered
+            // No, a value or a file it could not have) leaves no series
+            // going for the end of a later run to carry on.
+            const bool started = EngineRun.running != 0;
+            if (!started) EngineRun.runIndex = EngineRun.runTotal;
+            if (started && simIF->IsNetworkAnalysisSelected() &&
+                NetworkAnalysis.seriesActive == 0 && m_networkRun == 0 && !stateDisplay) {
                 if (CPart* analyzer = LastNetworkAnalyzer(*doc)) {
                     NetworkAnalysis.analyzerName = analyzer->GetInstanceName();
                     NetworkAnalysis.pending = 1;

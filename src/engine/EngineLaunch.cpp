@@ -256,8 +256,11 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
         if (answer != MsgAnswer::Yes) return false;
     }
     // The earlier runs' results may be released below: an engine still
-    // sending must have let go of them first.
+    // sending must have let go of them first. Their ends clear the
+    // state-display flag of their runs, not of this one.
+    const uint8_t stateDisplay = m_stateDisplayRun;
     CIPCSrvDoc::EndSessionsForNewRun();
+    m_stateDisplayRun = stateDisplay;
     if (m_ac != nullptr) {
         m_probesInDb = m_ac->IsParamTrue(8) ? 1 : 0;
         m_probesInDegrees = m_ac->IsParamTrue(9) ? 1 : 0;

@@ -78,7 +78,10 @@ CIPCSrvDoc::~CIPCSrvDoc() {
         EngineRun.toolbarText[1] = "Idle";
         if (EngineRun.toolbarChanged != nullptr) EngineRun.toolbarChanged();
     }
-    if (m_circuitDoc != nullptr && m_simIF != nullptr) m_simIF->m_simRunning = 0;
+    if (m_circuitDoc != nullptr && m_simIF != nullptr) {
+        m_simIF->m_simRunning = 0;
+        m_simIF->m_stateDisplayRun = 0;
+    }
     // The view goes before the document it is attached to.
     m_view.reset();
     std::erase(LiveSessions(), this);
@@ -187,6 +190,9 @@ void CIPCSrvDoc::Stop() {
     // Only the end is still read from a stopped engine: the run is over
     // for every window that asks, and a new one may take its place.
     RunOver();
+    // A Run given while it winds down runs the set-up, not the state
+    // display's operating point.
+    if (m_simIF != nullptr) m_simIF->m_stateDisplayRun = 0;
     AppendOutgoing("\n>STOP\n");
     DropQueuedPoints();
 }

@@ -160,7 +160,10 @@ std::string CIPCSrvView::ReceptionFailed(const std::string& what) {
         } catch (...) {
             // Failed again on the way out: the session ends as it stands.
             doc->EndReception(false);
-            if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
+            if (doc->m_simIF != nullptr) {
+                doc->m_simIF->m_simRunning = 0;
+                doc->m_simIF->m_stateDisplayRun = 0;
+            }
             doc->RunOver();
         }
         doc->m_busy = 0;
@@ -510,8 +513,11 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     doc->m_inDataBlock = 0;
     doc->m_pointOpen = 0;
     if (doc->m_simIF != nullptr) {
+        // However the run ended, the next one is the set-up's unless the
+        // state display starts it.
         doc->m_simIF->m_simRunning = 0;
         doc->m_simIF->m_sessionActive = 0;
+        doc->m_simIF->m_stateDisplayRun = 0;
     }
     doc->RunOver();
     if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();

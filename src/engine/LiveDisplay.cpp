@@ -53,7 +53,12 @@ void CIPCSrvView::ShowStateDisplay() {
     ++m_stateDisplays;
     circuit.ShowBehaviorValues(doc->m_runIndex, kind);
     const CSimulation* options = nullptr;
-    if (EngineRun.network.subRunIndex >= 0 && doc->m_simIF != nullptr)
+    // A network analysis's sub-runs and the state display's own run show
+    // what the circuit's display asks for, not what their analysis set-up
+    // says.
+    const bool ownDisplay = EngineRun.network.subRunIndex >= 0 ||
+                            (doc->m_simIF != nullptr && doc->m_simIF->m_stateDisplayRun != 0);
+    if (ownDisplay && doc->m_simIF != nullptr)
         options = doc->m_simIF->GetStateDisplay();
     else if (doc->m_currentResult != nullptr)
         options = doc->m_currentResult->GetAnalysis();

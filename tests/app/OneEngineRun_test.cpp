@@ -248,6 +248,78 @@ TEST_P(EachEnd, LetsTheFlagGoAndTheNextRunStartsUnasked) {
 INSTANTIATE_TEST_SUITE_P(Ways, EachEnd, ::testing::ValuesIn(kEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The state display's own run holds its flag while its session reads the
+// run and lets it go however the session ends: the next run is the
+// set-up's again, its results no quiet ones.
+enum class DisplayEnd { Completed, Stop, EngineKilled };
+
+struct DisplayEndCase {
+    const char* name;
+    DisplayEnd end;
+};
+
+const DisplayEndCase kDisplayEnds[] = {
+    {"Completed", DisplayEnd::Completed},
+    {"Stop", DisplayEnd::Stop},
+    {"EngineKilled", DisplayEnd::EngineKilled},
+};
+
+class EachDisplayEnd : public OneEngineRun, public ::testing::WithParamInterface<DisplayEndCase> {};
+
+TEST_P(EachDisplayEnd, LetsTheStateDisplayFlagGo) {
+    CSimIF& simIF = *circuit->GetSimIF();
+    simIF.m_stateDisplayRun = 1;
+    if (GetParam().end == DisplayEnd::Completed) {
+        SetTransient(*circuit, "1m", "1u");
+        simIF.RunInteractive(0);
+        EXPECT_EQ(simIF.m_stateDisplayRun, 1);
+    } else {
+        ASSERT_TRUE(StartLongRun(*circuit));
+        EXPECT_EQ(simIF.m_stateDisplayRun, 1) << "held while the session reads the run";
+        if (GetParam().end == DisplayEnd::Stop) {
+            EngineRun.currentSession->GetView()->Stop();
+            EXPECT_EQ(simIF.m_stateDisplayRun, 0) << "a Run given while it winds down";
+        } else {
+            const std::vector<pid_t> workers = ChildProcesses(EnginePid());
+            ASSERT_EQ(workers.size(), 1u);
+            ASSERT_EQ(::kill(workers.front(), SIGKILL), 0);
+        }
+    }
+    ASSERT_TRUE(SessionOver());
+    EXPECT_EQ(simIF.GetRunList().back()->m_quiet, 1);
+    EXPECT_EQ(simIF.m_stateDisplayRun, 0);
+    EXPECT_EQ(simIF.m_simRunning, 0);
+
+    ui.Clear();
+    SetTransient(*circuit, "1m", "1u");
+    simIF.RunInteractive(0);
+    ASSERT_TRUE(SessionOver());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(simIF.GetRunList().back()->m_quiet, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EachDisplayEnd, ::testing::ValuesIn(kDisplayEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A state-display run started (anyway) while the circuit's stopped session
+// still winds down: the old session's end lets go of its own run, not of
+// the flag of the new one.
+TEST_F(OneEngineRun, AStateDisplayRunKeepsItsFlagWhenTheStoppedSessionEnds) {
+    ASSERT_TRUE(StartLongRun(*circuit));
+    CIPCSrvDoc* stopped = EngineRun.currentSession;
+    stopped->GetView()->Stop();
+    CSimIF& simIF = *circuit->GetSimIF();
+    simIF.m_stateDisplayRun = 1;
+    SetTransient(*circuit, "1m", "1u");
+    ui.Answer(MsgAnswer::Yes);
+    simIF.RunInteractive(0);
+    EXPECT_NE(EngineRun.currentSession, stopped);
+    EXPECT_EQ(simIF.m_stateDisplayRun, 1);
+    EXPECT_EQ(simIF.GetRunList().back()->m_quiet, 1);
+    ASSERT_TRUE(SessionOver());
+    EXPECT_EQ(simIF.m_stateDisplayRun, 0);
+}
+
 // Another circuit's run started while the first engine runs (Go asks
 // nothing before): the question comes. No leaves the first run going;
 // Yes ends it as a stopped run ends, its log closed by the abort line and

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 
 #include "app/Settings.h"
@@ -26,13 +27,18 @@
 
 namespace {
 
+// An engine that starts every run it is given, unless told to refuse.
 struct EngineHost : CktViewHost {
     AppSettings* Settings() override { return &settings; }
     int16_t CountRuns(CSimIF&) override { return 3; }
     void RunInteractive(CSimIF&, int16_t run) override {
         runs.push_back("interactive " + std::to_string(run));
+        if (!refuse) EngineRun.running = 1;
     }
-    void RunBatch(CSimIF&, int16_t run) override { runs.push_back("batch " + std::to_string(run)); }
+    void RunBatch(CSimIF&, int16_t run) override {
+        runs.push_back("batch " + std::to_string(run));
+        if (!refuse) EngineRun.running = 1;
+    }
     int SessionRunState() const override { return sessionState; }
     void UpdateSimStatus(bool clear) override { statusCleared += clear ? 1 : 0; }
     void SaveSettings() override { ++saves; }
@@ -43,6 +49,7 @@ struct EngineHost : CktViewHost {
     AppSettings settings;
     std::function<CBehavior*(CPart&)> chooser;
     std::vector<std::string> runs;
+    bool refuse = false;
     int sessionState = kNoSessionView;
     int statusCleared = 0;
     int saves = 0;
@@ -157,21 +164,54 @@ public:
     bool HasAcSource() const override { return true; }
 };
 
-TEST(RunCommands, TheLaterOfTwoAnalyzersIsTheOneRun) {
-    ModeCircuit c(1);
-    circuitfile::Builder(c.doc).Place(new AcSource, "V1", 4800, 960);
-    for (const char* name : {"NA1", "NA2"}) {
+// An AC source and the analyzers named, with the network analysis
+// selected.
+void AddAnalyzers(CCktDoc& doc, std::initializer_list<const char*> names) {
+    circuitfile::Builder(doc).Place(new AcSource, "V1", 4800, 960);
+    for (const char* name : names) {
         auto* part = new AnalyzerPart;
-        part->SetDocument(&c.doc);
+        part->SetDocument(&doc);
         part->SetInstanceNameQuiet(name);
-        part->AddToList(c.doc.GetParts());
+        part->AddToList(doc.GetParts());
         part->AddRef();
     }
-    c.doc.GetSimIF()->SetNetworkAnalysisSelected(true);
+    doc.GetSimIF()->SetNetworkAnalysisSelected(true);
+}
+
+TEST(RunCommands, TheLaterOfTwoAnalyzersIsTheOneRun) {
+    ModeCircuit c(1);
+    AddAnalyzers(c.doc, {"NA1", "NA2"});
     c.on.view.OnCommand(40102);
     EXPECT_EQ(NetworkAnalysis.analyzerName, "NA2");
     EXPECT_EQ(NetworkAnalysis.pending, 1);
     EXPECT_TRUE(c.Enabled(40446));
+}
+
+// The state display's own run is one run, its operating point: neither
+// the rest of the set-up's series nor a network analysis follows it.
+TEST(RunCommands, AStateDisplayRunIsOneRunWithNothingAfterIt) {
+    ModeCircuit c(1);
+    AddAnalyzers(c.doc, {"NA1"});
+    c.doc.GetSimIF()->m_stateDisplayRun = 1;
+    c.on.view.RunSimulation();
+    EXPECT_EQ(c.host.runs, std::vector<std::string>{"interactive 0"});
+    EXPECT_EQ(EngineRun.runTotal, 1);
+    EXPECT_EQ(EngineRun.runIndex, 0);
+    EXPECT_EQ(NetworkAnalysis.pending, 0);
+}
+
+// A run refused before its engine started leaves no series going and no
+// network analysis waiting for the end of a later run.
+TEST(RunCommands, ARunRefusedBeforeItsEngineStartsLeavesNothingToFollow) {
+    ModeCircuit c(1);
+    AddAnalyzers(c.doc, {"NA1"});
+    c.host.refuse = true;
+    ScriptedUi ui;
+    c.on.view.OnCommand(40102);
+    EXPECT_EQ(c.host.runs, std::vector<std::string>{"interactive 0"});
+    EXPECT_GE(EngineRun.runIndex, EngineRun.runTotal);
+    EXPECT_EQ(NetworkAnalysis.pending, 0);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 TEST(RunCommands, AnAnalyzerWithoutCircuitryAtItsPortsIsReported) {
