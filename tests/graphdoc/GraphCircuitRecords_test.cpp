@@ -203,8 +203,9 @@ struct ClosedTable {
     ~ClosedTable() { table.SetDigitalResults(nullptr, {}); }
     ScriptedUi ui;
     CCktDoc doc;
-    CDigitalSimResDoc results;
+    // The table outlives the results, which let go of their graphs' traces.
     CGraphDoc table;
+    CDigitalSimResDoc results;
     CGraphDoc* copy = nullptr;
 };
 
