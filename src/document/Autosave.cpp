@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "document/CktDoc.h"
@@ -28,18 +30,6 @@ std::string TildeExtension(std::string ext) {
     return ext;
 }
 
-// Writes the image whole, or answers false having written what it could.
-bool WriteImage(const std::string& path, const std::vector<uint8_t>& image, bool& created) {
-    created = false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    created = true;
-    bool ok = image.empty() || std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
-}
-
 // The path the autosave file is named after: the circuit's own, except
 // for an example opened from the folder installed with the program, whose
 // backup goes where the user saves (that folder is the program's, and an
@@ -60,7 +50,49 @@ bool IsAutosaveCopy(const std::string& path, const std::string& circuitPath) {
     return circuitPath.empty() || !std::filesystem::equivalent(path, circuitPath, error);
 }
 
+AutosaveFileWriter& InstalledWriter() {
+    static AutosaveFileWriter writer = WriteAutosaveFile;
+    return writer;
+}
+
 }  // namespace
+
+bool WriteAutosaveFile(const std::string& path, const std::vector<uint8_t>& image) {
+    try {
+        Archive::WriteBytesToFile(path, image);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+ScopedAutosaveFileWriter::ScopedAutosaveFileWriter(AutosaveFileWriter writer)
+    : m_previous(std::exchange(InstalledWriter(), std::move(writer))) {}
+
+ScopedAutosaveFileWriter::~ScopedAutosaveFileWriter() { InstalledWriter() = std::move(m_previous); }
+
+AutosaveJob::AutosaveJob(std::string path, std::vector<uint8_t> image)
+    : m_path(std::move(path)), m_image(std::move(image)), m_writer(InstalledWriter()) {
+    // Started last: the thread reads what the members above hold.
+    m_thread = std::thread(&AutosaveJob::Write, this);
+}
+
+AutosaveJob::~AutosaveJob() { Finish(); }
+
+bool AutosaveJob::Finish() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_written;
+}
+
+void AutosaveJob::Write() {
+    try {
+        m_written = m_writer(m_path, m_image);
+    } catch (...) {
+        // The window's thread hears of the failure through the outcome.
+        m_written = false;
+    }
+    m_done.store(true, std::memory_order_release);
+}
 
 std::string AutosaveFileName(const std::string& path, const std::string& title,
                              const std::string& filterExt, const std::string& currentDir) {
@@ -88,65 +120,93 @@ bool CCktDoc::IsAnyPartOpenForProbing() const {
 
 void CCktDoc::StartAutosave() {
     if (m_loading != 0 || IsSubcircuitDocument() || IsAnyPartOpenForProbing()) return;
+    // One write per circuit at a time; the window never waits for one: the
+    // next period tries again.
+    if (m_autosaveJob != nullptr) {
+        if (!m_autosaveJob->Done()) return;
+        TakeAutosaveOutcome();
+    }
     m_autosaveSerializing = true;
     m_autosaveDue = false;
-    const bool modified = IsModified();
+    if (!IsModified()) {
+        m_autosaveSerializing = false;
+        DeleteAutosaveFile();
+        return;
+    }
     std::vector<uint8_t> image;
-    if (modified) {
-        try {
-            Archive ar;
-            // The autosave form leaves the wiring as it is: no update runs
-            // under the user's feet.
-            if (!SerializeCircuit(ar, true)) {
-                m_autosaveSerializing = false;
-                return;
-            }
-            image = ar.Bytes();
-        } catch (const std::exception&) {
-            // Nothing reaches the user: the next autosave tries again.
+    try {
+        Archive ar;
+        // The autosave form leaves the wiring as it is: no update runs
+        // under the user's feet.
+        if (!SerializeCircuit(ar, true)) {
             m_autosaveSerializing = false;
             return;
         }
+        image = ar.TakeBytes();
+    } catch (const std::exception&) {
+        // Nothing reaches the user: the next autosave tries again.
+        m_autosaveSerializing = false;
+        return;
     }
     m_autosaveSerializing = false;
-    WriteAutosave(modified, image);
+    if (m_autosavePath.empty()) m_autosavePath = NewAutosavePath();
+    try {
+        m_autosaveJob = std::make_unique<AutosaveJob>(m_autosavePath, std::move(image));
+    } catch (const std::system_error&) {
+        // No thread to write with: the next period tries again.
+        return;
+    }
+    // Listed as the write starts: until the new image is in place the file
+    // holds the last one whole, or is not there and nothing is offered.
+    CktDocHooks::Get().AddAutosaveEntry(m_autosavePath);
 }
 
-void CCktDoc::WriteAutosave(bool modified, const std::vector<uint8_t>& image) {
+bool CCktDoc::IsAutosaveWriting() const {
+    return m_autosaveJob != nullptr && !m_autosaveJob->Done();
+}
+
+void CCktDoc::FinishAutosave() {
+    if (m_autosaveJob != nullptr) TakeAutosaveOutcome();
+}
+
+void CCktDoc::TakeAutosaveOutcome() {
+    const bool written = m_autosaveJob->Finish();
+    const std::string path = m_autosaveJob->Path();
+    m_autosaveJob.reset();
+    if (written || path != m_autosavePath) return;
+    // A copy the last write could not renew is no longer the circuit.
     CktDocHooks& hooks = CktDocHooks::Get();
-    if (!modified) {
-        // Nothing left to recover: the saved file is the circuit.
-        if (m_autosavePath.empty()) return;
-        std::remove(m_autosavePath.c_str());
-        hooks.RemoveAutosaveEntry(m_autosavePath);
-        m_autosavePath.clear();
-        return;
-    }
-    if (m_autosavePath.empty()) {
-        const CDocTemplate* docTemplate = GetDocTemplate();
-        std::string ext = kCircuitExt;
-        if (docTemplate != nullptr) {
-            const std::vector<std::string> extensions = docTemplate->GetExtensions();
-            if (!extensions.empty()) ext = extensions.front();
-        }
+    if (hooks.RemoveAutosaveEntry(path) && IsAutosaveCopy(path, GetPathName())) {
         std::error_code error;
-        const std::string currentDir = std::filesystem::current_path(error).string();
-        m_autosavePath =
-            AutosaveFileName(AutosaveBasePath(GetPathName()),
-                             GetTitle().empty() ? m_defaultTitle : GetTitle(), ext, currentDir);
+        std::filesystem::remove(path, error);
     }
-    bool created = false;
-    if (WriteImage(m_autosavePath, image, created)) {
-        hooks.AddAutosaveEntry(m_autosavePath);
-        return;
-    }
-    // A part-written file would be recovered as a broken circuit.
-    if (created) std::remove(m_autosavePath.c_str());
-    hooks.RemoveAutosaveEntry(m_autosavePath);
     m_autosavePath.clear();
 }
 
+void CCktDoc::DeleteAutosaveFile() {
+    // Nothing left to recover: the saved file is the circuit.
+    if (m_autosavePath.empty()) return;
+    std::remove(m_autosavePath.c_str());
+    CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath);
+    m_autosavePath.clear();
+}
+
+std::string CCktDoc::NewAutosavePath() const {
+    const CDocTemplate* docTemplate = GetDocTemplate();
+    std::string ext = kCircuitExt;
+    if (docTemplate != nullptr) {
+        const std::vector<std::string> extensions = docTemplate->GetExtensions();
+        if (!extensions.empty()) ext = extensions.front();
+    }
+    std::error_code error;
+    const std::string currentDir = std::filesystem::current_path(error).string();
+    return AutosaveFileName(AutosaveBasePath(GetPathName()),
+                            GetTitle().empty() ? m_defaultTitle : GetTitle(), ext, currentDir);
+}
+
 void CCktDoc::DropAutosave() {
+    // A write still under way would put the file back after it went.
+    FinishAutosave();
     if (m_autosavePath.empty()) return;
     if (!CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath)) return;
     if (IsAutosaveCopy(m_autosavePath, GetPathName())) {

@@ -465,6 +465,8 @@ bool CCktDoc::OnSaveDocument(const std::string& path) {
         }
         if (!stored) return false;
         if (!CircuitBytesReopen(ar.Bytes())) continue;
+        // An autosave still writing could land over a save to its own name.
+        FinishAutosave();
         if (!WriteArchiveFile(ar, path)) return false;
         NoteSavedUndoPosition();
         if (form.leftOut != nullptr)

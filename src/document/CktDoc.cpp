@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/Autosave.h"
 #include "document/ElementHold.h"
 #include "document/TitleBlock.h"
 #include "editor/UndoGroup.h"

@@ -24,6 +24,7 @@
 #include "platform/Geometry.h"
 
 class Archive;
+class AutosaveJob;
 class CUndoGroup;
 class CVertex;
 class CSegment;
@@ -807,6 +808,11 @@ public:
     // document loads, for a subcircuit document, or while a part of it is
     // open for probing. No failure reaches the user.
     void StartAutosave();
+    // Whether an autosave write is still under way (never waits).
+    bool IsAutosaveWriting() const;
+    // Waits for the autosave write under way, if any, and takes its outcome:
+    // a write that failed leaves neither its file nor its entry.
+    void FinishAutosave();
     // After a save and when the document goes: the autosave file leaves the
     // application's list, and the file itself goes with its entry, since
     // nothing would offer it again. A file whose entry stays (the profile
@@ -1139,7 +1145,12 @@ private:
     void CloseWindowsOfParts();
     void MergeBehaviorInto(CPart* part, CBehavior* behavior, CBehavior* same);
     bool IsAnyPartOpenForProbing() const;
-    void WriteAutosave(bool modified, const std::vector<uint8_t>& image);
+    void TakeAutosaveOutcome();
+    void DeleteAutosaveFile();
+    std::string NewAutosavePath() const;
+    // The autosave write under way, or the last one until its outcome is
+    // taken: at most one per circuit.
+    std::unique_ptr<AutosaveJob> m_autosaveJob;
 
     // One evaluation pass over the evaluation list; false when the abort
     // flag ended it.

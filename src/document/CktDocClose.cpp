@@ -1,6 +1,7 @@
 // Closing and destroying the circuit document.
 #include "behaviors/Library.h"
 #include "behaviors/ParmDefn.h"
+#include "document/Autosave.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"

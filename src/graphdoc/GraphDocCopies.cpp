@@ -230,18 +230,20 @@ void CGraphDoc::CopyPlotsInto(CGraphDoc& target) const {
         }
         plot->CopyAttributesTo(*match);
     }
-    // Until traces carry their own settings copy, a trace copies whole.
+    // A copy keeps how each trace is shown, never what it recorded: the
+    // copies live with the circuit and go into its file, where a run's
+    // history would make every save as long as the run. The next window
+    // made from the copy shares the history of the trace it shows.
     for (int i = 0; i < m_digitalTraces.GetSize(); ++i) {
         const CElementInList* trace = m_digitalTraces.GetElement(i);
         if (trace == nullptr) continue;
-        CElementInList* copy = trace->Clone();
-        const int position = target.m_digitalTraces.Add(copy);
-        copy->SetIndex(position);
-        copy->AddRef();
-        if (auto* named = dynamic_cast<TSignal*>(copy)) {
-            std::string key = named->GetName();
-            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            target.m_tracePositions[key] = position;
+        if (const auto* digital = dynamic_cast<const TDigitalSignal*>(trace)) {
+            auto* copy = new TDigitalSignal;
+            digital->CopySettings(*copy);
+            copy->SetShown(digital->shown != 0 ? 1 : 0);
+            target.AppendTrace(copy);
+        } else {
+            target.AppendTrace(trace->Clone());
         }
     }
 }

@@ -261,7 +261,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-void Archive::WriteFile(const std::string& path) const {
+void Archive::WriteFile(const std::string& path) const { WriteBytesToFile(path, m_bytes); }
+
+void Archive::WriteBytesToFile(const std::string& path, std::span<const uint8_t> bytes) {
     namespace fs = std::filesystem;
     // Write beside the target under a name no other save uses, make it
     // durable, then rename it over the target: a crash, a full disk or a
@@ -292,7 +294,7 @@ void Archive::WriteFile(const std::string& path) const {
         mode &= ~mask;
     }
     if (::fchmod(fd, mode) != 0) fail("cannot set the permissions of '" + path + "'");
-    if (!WriteAll(fd, m_bytes.data(), m_bytes.size())) fail("cannot write '" + path + "'");
+    if (!WriteAll(fd, bytes.data(), bytes.size())) fail("cannot write '" + path + "'");
     if (::fsync(fd) != 0) fail("cannot write '" + path + "' to disk");
     if (::close(fd) != 0) {
         const int error = errno;

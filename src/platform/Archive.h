@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class Archive;
@@ -174,12 +175,21 @@ public:
 
     // Everything stored so far (storing) or the whole input (loading).
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // Everything stored, handed over without a copy; the archive is left
+    // empty.
+    std::vector<uint8_t> TakeBytes() {
+        m_pos = 0;
+        return std::move(m_bytes);
+    }
     size_t Position() const { return m_pos; }
     bool AtEnd() const { return m_pos >= m_bytes.size(); }
 
     // Whole files. WriteFile replaces the file atomically (temp file, rename).
     static std::vector<uint8_t> ReadFile(const std::string& path);  // throws ArchiveError
     void WriteFile(const std::string& path) const;                  // throws ArchiveError
+    // The same for bytes held elsewhere.
+    static void WriteBytesToFile(const std::string& path,
+                                 std::span<const uint8_t> bytes);  // throws ArchiveError
 
     // Primitives.
     void WriteByte(uint8_t v);

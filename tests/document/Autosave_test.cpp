@@ -5,16 +5,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "document/connectivity_support.h"
 #include "model/Letter.h"
+#include "platform/ScriptedUi.h"
 
 namespace autosave_test {
 
@@ -65,6 +72,7 @@ TEST_F(AutosaveRoad, AModifiedCircuitIsWrittenAndAnUnmodifiedOneDeletesItsFile) 
     doc.SetModifiedFlag(true);
     doc.m_autosaveDue = true;
     doc.StartAutosave();
+    doc.FinishAutosave();
     const std::string written = (dir / "amp.ck~").string();
     EXPECT_EQ(doc.m_autosavePath, written);
     EXPECT_TRUE(fs::exists(written));
@@ -80,6 +88,7 @@ TEST_F(AutosaveRoad, AModifiedCircuitIsWrittenAndAnUnmodifiedOneDeletesItsFile) 
     }
 
     doc.StartAutosave();
+    doc.FinishAutosave();
     EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written}) << "listed once";
 
     doc.SetModifiedFlag(false);
@@ -98,6 +107,7 @@ TEST_F(AutosaveRoad, AnUntitledCircuitAutosavesInTheCurrentFolder) {
         doc.m_defaultTitle = "untitled_1";
         doc.SetModifiedFlag(true);
         doc.StartAutosave();
+        doc.FinishAutosave();
         EXPECT_EQ(fs::path(doc.m_autosavePath), dir / "~untitled_1.ck~");
         EXPECT_TRUE(fs::exists(dir / "~untitled_1.ck~"));
     }
@@ -222,9 +232,165 @@ TEST_F(AutosaveRoad, FailuresLeaveNoFileNoEntryAndTheFlagCleared) {
     doc.SetPathName((dir / "missing" / "amp.ckt").string(), false);
     doc.SetModifiedFlag(true);
     doc.StartAutosave();
+    doc.FinishAutosave();
     EXPECT_TRUE(doc.m_autosavePath.empty()) << "a file that cannot be made is forgotten";
     EXPECT_FALSE(doc.m_autosaveSerializing);
     EXPECT_TRUE(hooks.AutosaveEntries().empty());
+}
+
+// A disk that is slow to write: each write waits until the test lets it
+// go (or, should the window's thread wait for the write and so never let
+// it go, until a minute has passed), and the order of what happened is
+// kept.
+class HeldWriter {
+public:
+    bool Write(const std::string& path, const std::vector<uint8_t>& image) {
+        std::unique_lock lock(m_mutex);
+        m_events.push_back("write started");
+        m_writerThreads.push_back(std::this_thread::get_id());
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_released; });
+        lock.unlock();
+        const bool written = m_fails ? false : WriteAutosaveFile(path, image);
+        lock.lock();
+        m_events.push_back("write ended");
+        return written;
+    }
+    void Note(const std::string& event) {
+        const std::lock_guard lock(m_mutex);
+        m_events.push_back(event);
+    }
+    void Release() {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    void WaitForStart() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return !m_events.empty(); });
+    }
+    std::vector<std::string> Events() {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    std::vector<std::thread::id> WriterThreads() {
+        const std::lock_guard lock(m_mutex);
+        return m_writerThreads;
+    }
+    bool m_fails = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::vector<std::string> m_events;
+    std::vector<std::thread::id> m_writerThreads;
+};
+
+using Events = std::vector<std::string>;
+
+// The image is made at once; its write runs on a thread of its own while
+// the window's thread goes on: a second autosave meanwhile is skipped, and
+// what the circuit does meanwhile is not in the file.
+TEST_F(AutosaveRoad, TheWriteRunsOffTheWindowsThreadOneAtATime) {
+    ScopedCktDocHooks install(hooks);
+    HeldWriter disk;
+    ScopedAutosaveFileWriter slow([&](const std::string& path, const std::vector<uint8_t>& image) {
+        return disk.Write(path, image);
+    });
+    CCktDoc doc;
+    doc.SetPathName((dir / "amp.ckt").string(), false);
+    doc.SetModifiedFlag(true);
+    doc.StartAutosave();
+    disk.Note("autosave returned");
+    disk.WaitForStart();
+    const std::string written = (dir / "amp.ck~").string();
+    EXPECT_TRUE(doc.IsAutosaveWriting());
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_EQ(doc.m_autosavePath, written);
+    EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written});
+
+    // Edited while the write waits, and the period passes again.
+    (new CLetter(&doc))->AddToList(doc.GetLetters());
+    doc.m_autosaveDue = true;
+    doc.StartAutosave();
+    EXPECT_TRUE(doc.m_autosaveDue) << "skipped while the write runs";
+    disk.Note("second autosave returned");
+
+    disk.Release();
+    doc.FinishAutosave();
+    EXPECT_FALSE(doc.IsAutosaveWriting());
+    const Events events = disk.Events();
+    ASSERT_EQ(events.size(), 4u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events.back(), "write ended") << ::testing::PrintToString(events);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "write started"), 1);
+    ASSERT_EQ(disk.WriterThreads().size(), 1u);
+    EXPECT_NE(disk.WriterThreads().front(), std::this_thread::get_id());
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written});
+    {
+        CCktDoc reopened;
+        ScriptedUi ui;
+        ASSERT_TRUE(reopened.OnOpenDocument(written));
+        EXPECT_EQ(reopened.GetLetters().GetSize(), 0) << "the image is the circuit as it was";
+    }
+
+    // The next period writes the edit.
+    doc.StartAutosave();
+    doc.FinishAutosave();
+    CCktDoc reopened;
+    ScriptedUi ui;
+    ASSERT_TRUE(reopened.OnOpenDocument(written));
+    EXPECT_EQ(reopened.GetLetters().GetSize(), 1);
+}
+
+// Hooks that let the held write go as the circuit is being destroyed, just
+// before the destruction drops its autosave.
+class ReleasingHooks : public CktDocHooks {
+public:
+    void CircuitDestroyed(CCktDoc&) override {
+        if (disk != nullptr) disk->Release();
+    }
+    HeldWriter* disk = nullptr;
+};
+
+// A circuit closed while its autosave writes waits for the write, then
+// takes the file and its entry with it; a write that fails leaves neither.
+TEST_F(AutosaveRoad, ACloseWaitsForTheWriteAndAFailedWriteLeavesNothing) {
+    ReleasingHooks releasing;
+    ScopedCktDocHooks install(releasing);
+    const std::string written = (dir / "amp.ck~").string();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "closed mid-write");
+        HeldWriter disk;
+        disk.m_fails = fails;
+        releasing.disk = &disk;
+        ScopedAutosaveFileWriter slow(
+            [&](const std::string& path, const std::vector<uint8_t>& image) {
+                return disk.Write(path, image);
+            });
+        {
+            CCktDoc doc;
+            doc.SetPathName((dir / "amp.ckt").string(), false);
+            doc.SetModifiedFlag(true);
+            doc.StartAutosave();
+            disk.WaitForStart();
+            EXPECT_EQ(releasing.AutosaveEntries(), std::vector<std::string>{written});
+            if (fails) {
+                disk.Release();
+                doc.FinishAutosave();
+                EXPECT_TRUE(doc.m_autosavePath.empty());
+                EXPECT_TRUE(releasing.AutosaveEntries().empty());
+                EXPECT_FALSE(fs::exists(written));
+                continue;
+            }
+        }
+        disk.Note("closed");
+        EXPECT_EQ(disk.Events(), (Events{"write started", "write ended", "closed"}));
+        EXPECT_FALSE(fs::exists(written)) << "put back after the close took it";
+        EXPECT_TRUE(releasing.AutosaveEntries().empty());
+    }
+    releasing.disk = nullptr;
 }
 
 }  // namespace autosave_test

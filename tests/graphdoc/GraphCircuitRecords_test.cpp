@@ -2,12 +2,19 @@
 // settings each copy keeps with the circuit, by file version, and a save of
 // a reopened circuit that gives the same bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "GraphDocTesting.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "document/circuitfile/circuit_fixtures.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "platform/Archive.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
 
@@ -158,4 +165,118 @@ TEST(GraphCircuitRecords, ACircuitWithoutCopiesKeepsNone) {
     ASSERT_TRUE(Open(read, bytes));
     EXPECT_TRUE(read.GetSimIF()->GetGraphCopies().empty());
     EXPECT_EQ(Save(read), bytes);
+}
+
+// ---- digital traces in the copies ----------------------------------------------------------
+
+namespace {
+
+bool HoldsChanges(const std::vector<uint8_t>& bytes) {
+    const std::string name = "CPortChange";
+    return std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) != bytes.end();
+}
+
+TDigitalSignal* TraceOf(const CGraphDoc& graph, const std::string& name) {
+    return dynamic_cast<TDigitalSignal*>(graph.FindDigitalSignal(name));
+}
+
+// A timing table of a run `clocks` clock periods long, closed: the copy
+// the circuit keeps of it.
+struct ClosedTable {
+    explicit ClosedTable(int clocks) {
+        TDigitalSignal* clk = results.AddSignal("CLK", 1, -1, 1);
+        TDigitalSignal* q = results.AddSignal("Q0", 1, -1, 1);
+        for (int i = 0; i < 2 * clocks; ++i) {
+            clk->AppendChange(i * 500, i % 2, 0, 3, 0);
+            if (i % 4 == 1) q->AppendChange(i * 500 + 20, (i / 4) % 2, 0, 3, 0);
+        }
+        table.m_graphKind = kGraphTable;
+        table.AddDigitalSignal(clk);
+        table.AddDigitalSignal(q);
+        TDigitalSignal* shownClk = TraceOf(table, "CLK");
+        shownClk->SetColor(RGB(200, 0, 0));
+        shownClk->busMode = kTraceHex;
+        // Hidden in the table: its plot flag stays, as Hide All leaves it.
+        TraceOf(table, "Q0")->shown = 0;
+        copy = doc.GetSimIF()->StoreGraphCopy(&table);
+    }
+    ~ClosedTable() { table.SetDigitalResults(nullptr, {}); }
+    ScriptedUi ui;
+    CCktDoc doc;
+    // The table outlives the results, which let go of their graphs' traces.
+    CGraphDoc table;
+    CDigitalSimResDoc results;
+    CGraphDoc* copy = nullptr;
+};
+
+}  // namespace
+
+// The copy of a closed table keeps how each trace is shown, never what it
+// recorded: the circuit file is as long after a long run as after a short
+// one, and the table's own traces keep their history.
+TEST(GraphCircuitRecords, ACopyOfTracesKeepsTheirSettingsOnly) {
+    ClosedTable shortRun(10);
+    ClosedTable longRun(5000);
+    for (ClosedTable* run : {&shortRun, &longRun}) {
+        ASSERT_NE(run->copy, nullptr);
+        TDigitalSignal* clk = TraceOf(*run->copy, "CLK");
+        TDigitalSignal* q = TraceOf(*run->copy, "Q0");
+        ASSERT_TRUE(clk != nullptr && q != nullptr);
+        EXPECT_EQ(clk->History().Size(), 0u);
+        EXPECT_EQ(q->History().Size(), 0u);
+        EXPECT_NE(&clk->History(), &TraceOf(run->table, "CLK")->History());
+        EXPECT_GT(TraceOf(run->table, "CLK")->History().Size(), 0u);
+        EXPECT_EQ(clk->GetColor(), RGB(200, 0, 0));
+        EXPECT_EQ(clk->busMode, kTraceHex);
+        EXPECT_TRUE(clk->IsShown());
+        EXPECT_EQ(q->shown, 0);
+        EXPECT_FALSE(q->IsShown()) << "the copy's plot flag follows the trace's shown flag";
+    }
+    const std::vector<uint8_t> shortBytes = Save(shortRun.doc);
+    const std::vector<uint8_t> longBytes = Save(longRun.doc);
+    EXPECT_EQ(longBytes.size(), shortBytes.size());
+    EXPECT_FALSE(HoldsChanges(longBytes));
+
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, longBytes));
+    CGraphDoc* copy = OnlyCopy(read);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(TraceOf(*copy, "CLK"), nullptr);
+    EXPECT_EQ(TraceOf(*copy, "CLK")->GetColor(), RGB(200, 0, 0));
+    EXPECT_EQ(Save(read), longBytes);
+}
+
+// A circuit written while copies kept their traces' histories still opens
+// with its copies' settings, and saved again it no longer holds the
+// histories.
+TEST(GraphCircuitRecords, ACircuitWithHistoriesInItsCopiesOpensAndSavesWithout) {
+    const std::string fixture =
+        std::string(Z9_FIXTURES_DIR) + "/graphdoc/trace-history-in-copy.ckt";
+    const std::vector<uint8_t> written = Archive::ReadFile(fixture);
+    ASSERT_TRUE(HoldsChanges(written));
+    ScriptedUi ui;
+    CCktDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(fixture)) << ::testing::PrintToString(ui.Texts());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CGraphDoc* copy = OnlyCopy(read);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_graphKind, kGraphTable);
+    TDigitalSignal* clk = TraceOf(*copy, "CLK");
+    ASSERT_NE(clk, nullptr);
+    ASSERT_NE(TraceOf(*copy, "Q0"), nullptr);
+    EXPECT_EQ(clk->GetColor(), RGB(200, 0, 0));
+    EXPECT_EQ(clk->History().Size(), 0u);
+
+    const std::string saved = (std::filesystem::temp_directory_path() /
+                               ("z9_history_copy_" + std::to_string(::getpid()) + ".ckt"))
+                                  .string();
+    ASSERT_TRUE(read.OnSaveDocument(saved));
+    const std::vector<uint8_t> again = Archive::ReadFile(saved);
+    std::filesystem::remove(saved);
+    EXPECT_FALSE(HoldsChanges(again));
+    EXPECT_LT(again.size(), written.size());
+    CCktDoc reread;
+    ASSERT_TRUE(Open(reread, again));
+    ASSERT_NE(OnlyCopy(reread), nullptr);
+    EXPECT_NE(TraceOf(*OnlyCopy(reread), "CLK"), nullptr);
 }

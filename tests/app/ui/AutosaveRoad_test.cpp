@@ -114,7 +114,8 @@ protected:
     }
     // The autosave period passes with the circuit's window active, and the
     // idle pass that follows a timer (the program's own timers wake it; the
-    // road's clock does not) writes its copy.
+    // road's clock does not) starts the write of its copy, which the window
+    // goes on while it runs; the road waits for the copy.
     std::string Autosave(CktViewWidget* widget) {
         Activate(widget);
         CCktDoc& doc = *widget->View().GetDocument();
@@ -122,6 +123,8 @@ protected:
         EXPECT_TRUE(doc.m_autosaveDue);
         Idle::RunOnce(0);
         Settle();
+        EXPECT_TRUE(PumpUntil([&] { return !doc.IsAutosaveWriting(); }));
+        doc.FinishAutosave();
         EXPECT_TRUE(fs::exists(doc.m_autosavePath)) << doc.m_autosavePath;
         return doc.m_autosavePath;
     }

@@ -213,6 +213,7 @@ TEST_F(SaveChooserFolders, AnExampleIsAutosavedWhereTheUserCanWrite) {
         CCktDoc& doc = *example->View().GetDocument();
         doc.SetModifiedFlag(true);
         doc.StartAutosave();
+        doc.FinishAutosave();
         const std::string autosave = (c.folder / "rc-lowpass.ck~").string();
         EXPECT_EQ(doc.m_autosavePath, autosave);
         EXPECT_TRUE(fs::exists(autosave));
