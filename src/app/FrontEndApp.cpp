@@ -24,6 +24,7 @@
 #include "engine/EngineRunState.h"
 #include "engine/LiveSession.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "graphview/GraphViewHooks.h"
 #include "graphview/PlotColors.h"
 #include "interchange/DesignImport.h"
@@ -594,11 +595,13 @@ void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
     }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);
     auto* text = dynamic_cast<CTextDoc*>(doc);
+    auto* graph = dynamic_cast<CGraphDoc*>(doc);
     if (circuit != nullptr && circuit->m_pProject != nullptr) {
         m_pWorkspace->SetActiveProject(circuit->m_pProject);
         return;
     }
-    if (text != nullptr && text->m_pProject != nullptr) {
+    if ((text != nullptr && text->m_pProject != nullptr) ||
+        (graph != nullptr && graph->m_project != nullptr)) {
         m_pWorkspace->SetActiveProject(nullptr);
         return;
     }
@@ -612,6 +615,9 @@ void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
     } else if (text != nullptr && project == nullptr) {
         project = NewProjectFor(doc);
         project->AddTextWindow(text);
+    } else if (graph != nullptr && project == nullptr) {
+        project = NewProjectFor(doc);
+        project->AddGraph(graph);
     }
     if (project != nullptr) m_pWorkspace->SetActiveProject(project);
 }

@@ -214,14 +214,9 @@ MenuResource MakeGraphMenu() {
         HelpMenu(),
     };
     menu.accelerators = {
-        {"Ctrl+N", ID_NEW_PLOT},
-        {"Ctrl+O", ID_FILE_OPEN},
-        {"Ctrl+P", ID_FILE_PRINT},
-        {"Ctrl+C", ID_EDIT_COPY},
-        {"F5", ID_RUN},
-        {"Shift+F5", ID_STOP_40247},
-        {"F6", ID_NEXT_PANE},
-        {"Shift+F6", ID_PREV_PANE},
+        {"Ctrl+N", ID_NEW_PLOT},     {"Ctrl+O", ID_FILE_OPEN}, {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+P", ID_FILE_PRINT},   {"Ctrl+C", ID_EDIT_COPY}, {"F5", ID_RUN},
+        {"Shift+F5", ID_STOP_40247}, {"F6", ID_NEXT_PANE},     {"Shift+F6", ID_PREV_PANE},
     };
     return menu;
 }

@@ -515,6 +515,19 @@ bool AppSettings::SaveSettings() const {
     return ok;
 }
 
+void AppSettings::KeepFontAsDefault(FontGroup group, const LogFont& font, COLORREF color) {
+    FontSetting& f = fonts[group];
+    f.logFont = font;
+    f.face = font.faceName;
+    // Tenths of a point at 96 dots per inch, rounded so that the font made
+    // from them at the next start has this height again.
+    if (font.height != 0)
+        f.pointSize = static_cast<int32_t>(std::lround(std::abs(font.height) * 720.0 / 96.0));
+    f.weight = font.weight;
+    f.italic = font.italic != 0;
+    if (f.colorKey != nullptr) f.color = color;
+}
+
 void AppSettings::EnsurePlotColorsVisible() {
     for (size_t n = 0; n < m_plotColors.size(); ++n)
         if (m_plotColors[n] == GRAPH_BACK) m_plotColors[n] = kBuiltInPlotColors[n];

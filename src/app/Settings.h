@@ -105,6 +105,10 @@ struct AppSettings {
     // a face). Without a creator every font can be made.
     using FontCreator = bool (*)(const std::string& face, int32_t tenthsOfPoint);
     void CreateDisplayFonts(FontCreator create = nullptr);
+    // A font a window chose becomes its group's default: the logical font
+    // new windows take, and the face, size, style and colour the profile
+    // keeps for the next start.
+    void KeepFontAsDefault(FontGroup group, const LogFont& font, COLORREF color);
     // The plain keys, with pointers into this object.
     std::vector<SettingKey> Keys();
     std::vector<SettingKey> Keys() const { return const_cast<AppSettings*>(this)->Keys(); }

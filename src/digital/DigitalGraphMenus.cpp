@@ -57,7 +57,8 @@ MenuResource MakeTimingMenu() {
                    Menus::WindowMenu()};
     const MenuResource* frame = Menus::Find(Menus::kFrameMenu);
     if (frame != nullptr && !frame->popups.empty()) menu.popups.push_back(frame->popups.back());
-    menu.accelerators = {{"Ctrl+P", ID_FILE_PRINT},
+    menu.accelerators = {{"Ctrl+S", ID_FILE_SAVE},
+                         {"Ctrl+P", ID_FILE_PRINT},
                          {"Ctrl+C", ID_EDIT_COPY},
                          {"Ctrl+N", ID_FILE_NEW},
                          {"Ctrl+O", ID_FILE_OPEN}};

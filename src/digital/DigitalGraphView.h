@@ -147,8 +147,8 @@ public:
     void OnMouseMove(bool leftDown, CPoint point);
     void OnLButtonUp(CPoint point);
     void OnLButtonDblClk(CPoint point);
-    // The context menu at a client point; `screen` is where it shows.
-    void OnContextMenu(CPoint screen);
+    // The right-button menu is the graph view's (OnContextMenu), its
+    // choices routed from this view.
 
     // ---- picture and printing ----
     // Puts the diagram on the clipboard as a picture (SVG and PNG).

@@ -394,17 +394,6 @@ void CDigitalGraphView::OnLButtonDblClk(CPoint point) {
     if (circuit != nullptr) circuit->digitalRunMode = runMode;
 }
 
-void CDigitalGraphView::OnContextMenu(CPoint screen) {
-    const PopupMenuAnswer answer = Ui::Get().TrackPopupMenu(CGraphView::ContextMenuItems(), screen);
-    if (answer.command == 0) return;
-    // The main frame routes the choice: this view first, its document,
-    // then the frame itself.
-    if (OnCommand(answer.command)) return;
-    if (CDocument* doc = GetDocument(); doc != nullptr && doc->OnCommand(answer.command)) return;
-    if (Z9FrontEndApp* app = Z9FrontEndApp::Get())
-        if (CFrameWnd* frame = app->GetMainWnd()) frame->OnCommand(answer.command);
-}
-
 // ---- printing ------------------------------------------------------------------------------
 
 void CDigitalGraphView::OnFilePrint(bool preview) {

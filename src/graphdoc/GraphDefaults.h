@@ -7,3 +7,9 @@
 #include "app/Settings.h"
 
 AppSettings& GraphDefaultSettings();
+
+// The application's font groups of a graph's five text fonts, in the order
+// the graph keeps them (maximum and minimum labels, legend, title, axis
+// values, axis titles).
+inline constexpr FontGroup kGraphTextFontGroups[5] = {kGraphFont, kGraphLegendFont, kGraphTitleFont,
+                                                      kGraphAxisFont, kGraphAxisTitleFont};

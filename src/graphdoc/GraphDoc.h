@@ -290,6 +290,9 @@ public:
 
     // ---- defaults and copies ----
     void InitDefaults();
+    // The five text fonts and their colours become the defaults new graphs
+    // start from, in this run and the next.
+    void KeepTextFontsAsDefaults() const;
     void CopyViewSettingsTo(CGraphDoc& target) const;
     void CopyTemplateTo(CGraphDoc& target) const;
 

@@ -105,10 +105,16 @@ void CGraphDoc::RegisterCommands() {
                 any = m_digitalTraces.GetElement(i) != nullptr;
             ui.Enable(any);
         });
-    AddCommand(
-        ID_GRAPH_SAVE, [this](int) { OnSaveGraph(false); },
-        [this](CCmdUI& ui) { ui.Enable(IsModified()); });
-    AddCommand(ID_GRAPH_SAVE_AS, [this](int) { OnSaveGraph(true); });
+    // The graph saves itself whichever Save reaches it: its File menu's, the
+    // framework's (Ctrl+S, the toolbar, the chart and table windows' File
+    // menus) and its right-button menu's, which shows them as the File menu
+    // does.
+    const auto save = [this](int) { OnSaveGraph(false); };
+    const auto saveAs = [this](int) { OnSaveGraph(true); };
+    for (int id : {ID_GRAPH_SAVE, ID_SAVE_40147})
+        AddCommand(id, save, [this](CCmdUI& ui) { ui.Enable(IsModified()); });
+    AddCommand(ID_FILE_SAVE, save);
+    for (int id : {ID_GRAPH_SAVE_AS, ID_SAVE_AS_40148, ID_FILE_SAVE_AS}) AddCommand(id, saveAs);
 }
 
 // ---- the circuit's run ---------------------------------------------------------------------

@@ -58,11 +58,9 @@ void CGraphDoc::InitDefaults() {
     m_axisColor = d.GRAPH_AXIS;
     m_borderColor = d.GRAPH_BORDER;
     m_defaultTraceColor = d.DEFAULT_TRACE_COLOR;
-    static constexpr FontGroup kTextGroups[5] = {kGraphFont, kGraphLegendFont, kGraphTitleFont,
-                                                 kGraphAxisFont, kGraphAxisTitleFont};
     for (int i = 0; i < 5; ++i) {
-        m_textFonts[i] = d.fonts[kTextGroups[i]].logFont;
-        m_textColors[i] = d.fonts[kTextGroups[i]].color;
+        m_textFonts[i] = d.fonts[kGraphTextFontGroups[i]].logFont;
+        m_textColors[i] = d.fonts[kGraphTextFontGroups[i]].color;
     }
     m_textColors[5] = d.DEFAULT_TRACE_COLOR;
     m_tableFont = d.fonts[kTableFont].logFont;
@@ -74,6 +72,12 @@ void CGraphDoc::InitDefaults() {
     m_graphRect = CRect(d.GraphLeft, d.GraphTop, d.GraphRight, d.GraphBottom);
     m_tableRect = CRect(d.TableLeft, d.TableTop, d.TableRight, d.TableBottom);
     m_engineLog.Clear();
+}
+
+void CGraphDoc::KeepTextFontsAsDefaults() const {
+    AppSettings& defaults = GraphDefaultSettings();
+    for (size_t i = 0; i < 5; ++i)
+        defaults.KeepFontAsDefault(kGraphTextFontGroups[i], m_textFonts[i], m_textColors[i]);
 }
 
 namespace {

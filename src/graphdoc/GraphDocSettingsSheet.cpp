@@ -316,6 +316,7 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
         m_textFonts[static_cast<size_t>(kPageFonts[i])] = d.m_fonts[i];
         m_textColors[static_cast<size_t>(kPageFonts[i])] = d.m_fontColors[i];
     }
+    KeepTextFontsAsDefaults();
     m_showPlotMarks = d.m_showPlotMarks;
     defaults.GraphShowMarks = d.m_showPlotMarks;
     m_groupFamilies = d.m_groupFamilies;

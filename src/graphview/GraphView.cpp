@@ -7,7 +7,6 @@
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "document/CktDoc.h"
-#include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphViewHooks.h"
 #include "platform/Ui.h"
@@ -27,10 +26,6 @@ int& LastBorderSetting() {
     static int border = 0;
     return border;
 }
-
-// The font groups the document's five text fonts come from and go back to.
-constexpr FontGroup kTextFontGroups[5] = {kGraphFont, kGraphLegendFont, kGraphTitleFont,
-                                          kGraphAxisFont, kGraphAxisTitleFont};
 
 }  // namespace
 
@@ -113,15 +108,7 @@ CGraphView::~CGraphView() {
     LeavingDocument(*doc);
 }
 
-void CGraphView::LeavingDocument(CGraphDoc& doc) {
-    AppSettings& defaults = GraphDefaultSettings();
-    for (int i = 0; i < 5; ++i) {
-        FontSetting& font = defaults.fonts[kTextFontGroups[i]];
-        font.logFont = doc.m_textFonts[static_cast<size_t>(i)];
-        font.face = font.logFont.faceName;
-        font.color = doc.m_textColors[static_cast<size_t>(i)];
-    }
-}
+void CGraphView::LeavingDocument(CGraphDoc& doc) { doc.KeepTextFontsAsDefaults(); }
 
 void CGraphView::OnSize(int width, int height) { m_fixedRect = CRect(0, 0, width, height); }
 

@@ -44,9 +44,9 @@ const std::vector<PopupMenuItem>& CGraphView::ContextMenuItems() {
 }
 
 void CGraphView::OnContextMenu(CPoint screenPoint) {
-    CApplication* app = CApplication::Current();
-    const std::array<CCmdTarget*, 4> route = {this, GetDocument(),
-                                              app != nullptr ? app->GetMainWnd() : nullptr, app};
+    // The menu's file commands are the window's own (its Close lives in the
+    // view's frame): they go as the same items of its menu bar go.
+    const std::array<CCmdTarget*, 5> route = ViewCommandRoute(*this);
     std::vector<PopupMenuItem> items = ContextMenuItems();
     for (PopupMenuItem& item : items) {
         CCmdUI ui(item.id);

@@ -62,3 +62,11 @@ void CApplication::RouteUpdate(CCmdUI& ui) { ::RouteUpdate(CommandRoute(), ui); 
 bool CApplication::RouteReachesHandler(int id) const {
     return ::RouteReachesHandler(CommandRoute(), id);
 }
+
+std::array<CCmdTarget*, 5> ViewCommandRoute(CView& view) {
+    CApplication* app = CApplication::Current();
+    CFrameWnd* main = app != nullptr ? app->GetMainWnd() : nullptr;
+    CFrameWnd* frame = view.GetParentFrame();
+    if (frame == main) frame = nullptr;
+    return {&view, view.GetDocument(), frame, main, app};
+}

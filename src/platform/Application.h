@@ -52,3 +52,9 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     CFrameWnd* m_pMainWnd = nullptr;
 };
+
+// The route of a command given in a view's own window (its right-button
+// menu), whether or not that window is the active one: the view, its
+// document, the view's frame, the main frame and the application, as the
+// active view's commands go.
+std::array<CCmdTarget*, 5> ViewCommandRoute(CView& view);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -302,6 +303,49 @@ TEST_F(SettingsTest, AFontThatCannotBeMadeFallsBackWithoutAFace) {
     EXPECT_FALSE(s.m_bHaveMainFont);
     ASSERT_TRUE(s.SaveSettings());
     EXPECT_EQ(Profile::Application().GetProfileString("BENCHTOP", "FONT", "none"), "none");
+}
+
+// A font kept as a group's default is the same logical font after the
+// settings are saved and read again: face, height, weight, italic and
+// colour, for odd and even pixel heights.
+TEST_F(SettingsTest, AFontKeptAsDefaultComesBackAfterARestart) {
+    struct Case {
+        FontGroup group;
+        int32_t height;
+        int32_t weight;
+        uint8_t italic;
+        const char* face;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        {kGraphTitleFont, -37, 400, 1, "DejaVu Serif", RGB(200, 120, 40)},
+        {kGraphLegendFont, -12, 700, 0, "DejaVu Sans", RGB(1, 2, 3)},
+        {kGraphAxisFont, -13, 700, 1, "Liberation Mono", RGB(0, 0, 255)},
+        {kGraphFont, -9, 300, 0, "Arial", RGB(9, 9, 9)},
+    };
+    AppSettings s;
+    s.LoadSettings();
+    for (const Case& c : cases) {
+        LogFont font;
+        font.height = c.height;
+        font.weight = c.weight;
+        font.italic = c.italic;
+        std::snprintf(font.faceName, sizeof font.faceName, "%s", c.face);
+        s.KeepFontAsDefault(c.group, font, c.color);
+        EXPECT_EQ(s.fonts[c.group].logFont, font) << c.face;
+    }
+    ASSERT_TRUE(s.SaveSettings());
+    AppSettings t;
+    t.LoadSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const LogFont& font = t.fonts[c.group].logFont;
+        EXPECT_STREQ(font.faceName, c.face);
+        EXPECT_EQ(font.height, c.height);
+        EXPECT_EQ(font.weight, c.weight);
+        EXPECT_EQ(font.italic, c.italic);
+        EXPECT_EQ(t.fonts[c.group].color, c.color);
+    }
 }
 
 }  // namespace

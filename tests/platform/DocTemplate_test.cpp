@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -324,6 +325,40 @@ TEST_F(DocTemplateTest, AFailedSaveKeepsTheEarlierFile) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to save document.\n" + missing +
                                                    ": No such file or directory"});
+}
+
+// A command given in a view's own window (its right-button menu) goes
+// through that view's frame, whichever document window is active; the
+// application's route goes through the active one.
+TEST_F(DocTemplateTest, AViewsOwnRouteGoesThroughItsOwnFrame) {
+    class MainFrame : public CFrameWnd {
+    public:
+        void ActivateFrame(int) override {}
+        CView* GetActiveView() const override { return active->GetActiveView(); }
+        CFrameWnd* GetActiveFrame() override { return active; }
+        void PostClose() override {}
+        bool SendClose() override { return true; }
+        void DestroyFrame() override {}
+        CFrameWnd* active = nullptr;
+    };
+    std::vector<std::string> log;
+    CNoteDoc first, second;
+    FakeFrame* firstFrame = new FakeFrame(first, log);
+    FakeFrame* secondFrame = new FakeFrame(second, log);
+    MainFrame main;
+    main.active = firstFrame;
+    app.SetMainWnd(&main);
+    const std::array<CCmdTarget*, 5> own = ViewCommandRoute(*secondFrame->view);
+    EXPECT_EQ(own, (std::array<CCmdTarget*, 5>{secondFrame->view.get(), &second, secondFrame, &main,
+                                               &app}));
+    // A view shown in the main window itself has no frame of its own.
+    FakeView inMain;
+    inMain.SetParentFrame(&main);
+    EXPECT_EQ(ViewCommandRoute(inMain),
+              (std::array<CCmdTarget*, 5>{&inMain, nullptr, nullptr, &main, &app}));
+    app.SetMainWnd(nullptr);
+    firstFrame->DestroyFrame();
+    secondFrame->DestroyFrame();
 }
 
 }  // namespace

@@ -559,6 +559,51 @@ TEST_F(ProjectTree, SavedResultsOpenAgainFromTheRecentFileList) {
     }
 }
 
+// A graph file opened from the File menu's recent files joins a new project
+// titled after the file's name without its extension, which the tree shows
+// with the graph under it, also after Refresh Workspace Tree.
+TEST_F(ProjectTree, AGraphOpenedFromTheRecentFileListJoinsAProjectOfItsName) {
+    Start();
+    const std::string path = work.Path("sweep.gra");
+    std::filesystem::copy_file(Z9_FIXTURES_DIR "/graphview/ac-sweep.gra", path);
+    // Open Graph... puts it on the list; the window is closed again.
+    ui.AnswerFile(path);
+    Trigger(ID_OPEN_GRAPH);
+    GraphWidget* opened = nullptr;
+    for (GraphWidget* graph : Windows<GraphWidget>(*frame))
+        if (SameFile(graph->View().GetDocument()->GetPathName(), path)) opened = graph;
+    ASSERT_NE(opened, nullptr) << DescribeWindows(*frame);
+    const std::string graphTitle = opened->View().GetDocument()->GetTitle();
+    CloseEverything();
+    CCircuitWorkspace& workspace = *workbench.App().m_pWorkspace;
+    ASSERT_EQ(workspace.FindProjectByTitle("sweep"), nullptr);
+
+    QAction* entry = RecentEntry(path);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    Settle();
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CCircuitProject* project = workspace.FindProjectByTitle("sweep");
+    ASSERT_NE(project, nullptr) << Outline();
+    EXPECT_EQ(workspace.GetActiveProject(), project);
+    ASSERT_EQ(project->m_graphs.size(), 1u);
+    auto* graph = dynamic_cast<CGraphDoc*>(project->m_graphs.docs[0]);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(SameFile(graph->GetPathName(), path));
+    EXPECT_EQ(graph->m_project, project);
+    EXPECT_EQ(Windows<GraphWidget>(*frame).size(), 1u) << DescribeWindows(*frame);
+    for (bool refreshed : {false, true}) {
+        SCOPED_TRACE(refreshed ? "refreshed" : "as opened");
+        if (refreshed) frame->RebuildWorkspaceTree();
+        QTreeWidgetItem* item = Item(QStringLiteral("sweep"));
+        ASSERT_NE(item, nullptr) << Outline();
+        QTreeWidgetItem* member = Item(QString::fromStdString(graphTitle));
+        ASSERT_NE(member, nullptr) << Outline();
+        while (member != nullptr && member != item) member = member->parent();
+        EXPECT_EQ(member, item) << "the graph is not under its project\n" << Outline();
+    }
+}
+
 // File > Create Netlist document on an example: a netlist window named after
 // the circuit holds the circuit's deck, in a project of its own that the
 // tree lists.

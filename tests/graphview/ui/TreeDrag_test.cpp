@@ -51,9 +51,11 @@ protected:
             if (action->data().toInt() == id && !action->isSeparator()) return action;
         return nullptr;
     }
+    // File > Open > Open Graph...: the graph joins no project of its own,
+    // so the test can keep both graphs in one.
     GraphWidget* Open(CMainFrame& frame, const QString& path) {
         ui.AnswerFile(path.toStdString());
-        CommandAction(frame, ID_FILE_OPEN)->trigger();
+        CommandAction(frame, ID_OPEN_GRAPH)->trigger();
         QApplication::processEvents();
         for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
             if (auto* widget = dynamic_cast<GraphWidget*>(window->widget()))
