@@ -81,6 +81,15 @@ protected:
         QApplication::processEvents();
         DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
     }
+
+    // The whole sheet copied and pasted: the copy floats with the pointer.
+    void PasteACopyOfAll(CktViewWidget& widget, Schematic& sheet) {
+        widget.setFocus();
+        sheet.View().SelectAll();
+        CommandAction(*frame, ID_EDIT_COPY)->trigger();
+        sheet.View().ClearSelection();
+        CommandAction(*frame, ID_EDIT_PASTE)->trigger();
+    }
 };
 
 }  // namespace
@@ -159,15 +168,7 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
          },
          true},
         {"Digital Devices menu", [&] { CommandAction(*frame, ID_INPUT_PORT)->trigger(); }, true},
-        {"Paste",
-         [&] {
-             widget->setFocus();
-             sheet.View().SelectAll();
-             CommandAction(*frame, ID_EDIT_COPY)->trigger();
-             sheet.View().ClearSelection();
-             CommandAction(*frame, ID_EDIT_PASTE)->trigger();
-         },
-         true},
+        {"Paste", [&] { PasteACopyOfAll(*widget, sheet); }, true},
         {"Create Part From File",
          [&] {
              // The part is made of the saved ports circuit, named in the
@@ -244,14 +245,7 @@ TEST_F(PlacingRoads, TheDevicesTabWithdrawsThePartThatFloats) {
     const std::vector<std::pair<const char*, std::function<void()>>> starts = {
         {"Devices tab", [&] { PickInTree(resistor); }},
         {"Resistor menu item", [&] { CommandAction(*frame, ID_RESISTOR)->trigger(); }},
-        {"Paste",
-         [&] {
-             widget->setFocus();
-             sheet.View().SelectAll();
-             CommandAction(*frame, ID_EDIT_COPY)->trigger();
-             sheet.View().ClearSelection();
-             CommandAction(*frame, ID_EDIT_PASTE)->trigger();
-         }},
+        {"Paste", [&] { PasteACopyOfAll(*widget, sheet); }},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> interruptions = {
         {"the tree's row moved with Down",

@@ -81,6 +81,18 @@ public:
         return editors.empty() ? nullptr : editors.front();
     }
 
+    // The line tool dragged down the editor's left edge, where no pin is.
+    static void DrawLineLeftOfTheDrawing(SymedWidget& editor) {
+        editor.RunCommand(ID_LINE);
+        QWidget* canvas = editor.viewport();
+        const double zoom = editor.View().GetZoom();
+        const QPoint a(int(8 * zoom), int(32 * zoom)), b(int(8 * zoom), int(64 * zoom));
+        SendMouse(canvas, QEvent::MouseMove, a, Qt::NoButton);
+        SendMouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseMove, b, Qt::NoButton);
+        SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    }
+
     Workbench workbench;
     CMainFrame* frame = nullptr;
     CktViewWidget* circuit = nullptr;
@@ -188,14 +200,7 @@ TEST_F(SymbolEditorRoad, AStoredSymbolThatGrewLeftKeepsThePartsPins) {
     // The drawing moved two grid steps right, a line drawn in the room left.
     sym.GetSymbol().MoveBy(64, 0);
     editor->InvalidatePicture();
-    editor->RunCommand(ID_LINE);
-    QWidget* canvas = editor->viewport();
-    const double zoom = editor->View().GetZoom();
-    const QPoint a(int(8 * zoom), int(32 * zoom)), b(int(8 * zoom), int(64 * zoom));
-    SendMouse(canvas, QEvent::MouseMove, a, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseMove, b, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    DrawLineLeftOfTheDrawing(*editor);
     ASSERT_TRUE(sym.CanStoreToCircuit());
     editor->RunCommand(40152);
     EXPECT_EQ(PinsOnSheet(*r1), pins);
@@ -254,14 +259,7 @@ TEST_F(SymbolEditorRoad, ATurnedPartsStoredSymbolStaysTurned) {
     SymedWidget* editor = OpenEditor(*r1);
     ASSERT_NE(editor, nullptr);
     CSymedDoc& sym = *editor->View().GetDoc();
-    editor->RunCommand(ID_LINE);
-    QWidget* canvas = editor->viewport();
-    const double zoom = editor->View().GetZoom();
-    const QPoint a(int(8 * zoom), int(32 * zoom)), b(int(8 * zoom), int(64 * zoom));
-    SendMouse(canvas, QEvent::MouseMove, a, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseMove, b, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    DrawLineLeftOfTheDrawing(*editor);
     ASSERT_TRUE(sym.CanStoreToCircuit());
     editor->RunCommand(40152);
     EXPECT_EQ(PinsOnSheet(*r1), turned);
