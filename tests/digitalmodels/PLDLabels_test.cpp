@@ -66,6 +66,11 @@ TEST_F(PLDLabels, StayWhereTheSymbolPutsThemAfterOKAndAfterAPaste) {
     on.view.EndEditUpdate(false);
     const size_t before = CircuitParts(doc).size();
     on.view.OnCommand(kPaste);
+    // The copy follows the pointer until a click lets it go.
+    const CPoint drop(300, 200);
+    on.view.OnMouseMove(0, drop);
+    on.view.OnLButtonDown(0, drop);
+    on.view.OnLButtonUp(0, drop);
     on.view.EndEditUpdate(true);
     std::vector<CPart*> parts = CircuitParts(doc);
     ASSERT_EQ(parts.size(), before + 1);
