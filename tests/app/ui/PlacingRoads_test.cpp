@@ -55,6 +55,28 @@ void ExpectWholeParts(CCktDoc& doc) {
     }
 }
 
+// The circuit as it stands before a placement is started.
+struct Before {
+    explicit Before(CCktDoc& doc)
+        : contents(Contents(doc)), undo(doc.GetUndoList().size()), parts(LiveParts(doc)) {}
+    std::string contents;
+    size_t undo;
+    int parts;
+};
+
+// A click where the withdrawn part floated places nothing: the circuit and
+// its undo list are as they were before the placement began.
+void ExpectAClickPlacesNothing(Schematic& sheet, CPoint at, const Before& before) {
+    CCktDoc& doc = sheet.Doc();
+    sheet.Move(at);
+    sheet.Click(at);
+    QApplication::processEvents();
+    EXPECT_EQ(LiveParts(doc), before.parts);
+    sheet.View().EndEditUpdate(true);
+    EXPECT_EQ(Contents(doc), before.contents);
+    EXPECT_EQ(doc.GetUndoList().size(), before.undo);
+}
+
 class PlacingRoads : public WorkbenchRoad {
 protected:
     // A new circuit of that command, maximised, its window active.
@@ -194,9 +216,7 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
         SCOPED_TRACE(way.name);
         ui.Clear();
         sheet.View().EndEditUpdate(true);
-        const std::string before = Contents(doc);
-        const size_t undo = doc.GetUndoList().size();
-        const int parts = LiveParts(doc);
+        const Before before(doc);
         QApplication::processEvents();
         way.start();
         QApplication::processEvents();
@@ -209,14 +229,7 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
         Press(Qt::Key_Escape);
         EXPECT_EQ(doc.editorState, 4);
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-        // The next click places nothing.
-        sheet.Move(at);
-        sheet.Click(at);
-        QApplication::processEvents();
-        EXPECT_EQ(LiveParts(doc), parts);
-        sheet.View().EndEditUpdate(true);
-        EXPECT_EQ(Contents(doc), before);
-        EXPECT_EQ(doc.GetUndoList().size(), undo);
+        ExpectAClickPlacesNothing(sheet, at, before);
     }
     // The ports' own placement is still there to undo.
     EXPECT_EQ(LiveParts(doc), 2);
@@ -277,9 +290,7 @@ TEST_F(PlacingRoads, TheDevicesTabWithdrawsThePartThatFloats) {
             SCOPED_TRACE(std::string(startName) + ", then " + interruptionName);
             ui.Clear();
             sheet.View().EndEditUpdate(true);
-            const std::string before = Contents(doc);
-            const size_t undo = doc.GetUndoList().size();
-            const int parts = LiveParts(doc);
+            const Before before(doc);
             start();
             QApplication::processEvents();
             sheet.Move({at.x - 96, at.y});
@@ -289,15 +300,8 @@ TEST_F(PlacingRoads, TheDevicesTabWithdrawsThePartThatFloats) {
             interrupt();
             QApplication::processEvents();
             EXPECT_EQ(doc.editorState, 4);
-            EXPECT_EQ(LiveParts(doc), parts);
-            // The click that would have dropped it places nothing.
-            sheet.Move(at);
-            sheet.Click(at);
-            QApplication::processEvents();
-            EXPECT_EQ(LiveParts(doc), parts);
-            sheet.View().EndEditUpdate(true);
-            EXPECT_EQ(Contents(doc), before);
-            EXPECT_EQ(doc.GetUndoList().size(), undo);
+            EXPECT_EQ(LiveParts(doc), before.parts);
+            ExpectAClickPlacesNothing(sheet, at, before);
             ExpectWholeParts(doc);
             EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
         }
